@@ -3,8 +3,9 @@
 # server listens on a free port of 127.0.0.1, and the program runs in a throwaway home whose site
 # addresses point at it. The server stops, and the throwaway home is removed, when the program
 # quits. Options are the stand-in's (jira-standin --help), such as --export-cap 3 to have it cut
-# its exports into pages of three issues. To use your own Jira, see "Using your own Jira" in
-# README.md.
+# its exports into pages of three issues, or --profile NAME to have it draw the pages of another
+# Jira: classic (Jira 6/7, the default), datacenter (Data Center 8 to 10), basic (its Basic mode)
+# or cloud. To use your own Jira, see "Using your own Jira" in README.md.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

@@ -5,32 +5,25 @@
 // empty QString is an empty name. The same holds for the end date and the dictionaries.
 #pragma once
 
-#include "ExportPaging.h"
+#include "ExportFile.h"
+#include "JiraCommand.h"
 #include "ModelNotification.h"
 #include "ModelServices.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QMap>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class BrowserWindow;
-enum class ChainStep;
-struct FetchedResponse;
-namespace ExportFile {
-struct Stored;
-}
 
 using OptionalString = std::optional<QString>;
 using StringDictionary = QMap<QString, QString>;
@@ -108,29 +101,29 @@ public:
     void openMetricsPage();
     void showTemplateFile();
 
-    // Jira operation sequence.
+    // Jira commands. A search or an export is one JiraCommand at a time; while it runs,
+    // "BV_busy" is true and Search and Export only say so. Stop ends it: no step runs, no fetch
+    // goes on, nothing is saved.
     void jiraLogin();
     void jiraSearch();
     void downloadCSV();
+    bool isJiraBusy() const { return mJiraBusy; }
+    void stopJiraCommand();
+    // How long a step waits for a slow Jira to show what it needs; 15 s unless set.
+    void setStepPatience(std::chrono::milliseconds patience) { mStepPatience = patience; }
+
+    // The browser window, and what it reports.
     void webViewOpenWindow();
     void webViewWindowWillClose();
     // Lets go of the browser window at once, closed or not. The program quits through here, so
     // that the web pages go before the browser profile they were made from.
     void releaseBrowserWindow();
     void webViewPageDidLoad();
-    // A clicked link answered with a web page, not an export: the user is browsing Jira, so the
-    // page is shown and no chain starts on it.
-    void webViewShowLinkedPage(const QString &address);
-    void webViewSetSearchText(const OptionalString &text);
-    void webViewPerformSearch();
-    void webViewDownloadCSV();
-
-    // One Jira command runs at a time; while it does, "BV_busy" is true and Search and Export
-    // only say so. Stop ends it: no step runs, no fetch goes on, nothing is saved.
-    bool isJiraBusy() const { return mJiraBusy; }
-    // How long a step waits for a slow Jira to show what it needs; 15 s unless set.
-    void setStepPatience(std::chrono::milliseconds patience) { mStepPatience = patience; }
-    void stopJiraCommand();
+    // Whether a navigation or download of the browser window is the export that the running
+    // command's own step started; the command then fetches it, and the window must not.
+    bool webViewClaimsExport(const QUrl &address, bool linkClicked);
+    // An ordinary download of the browser window ended, or was refused: said in the status line.
+    void webViewDownloaded(const QString &status);
 
     // Shows one issue of an export in the browser window, on the Jira the site file names;
     // refused while a Jira command runs, as the page load would disturb it.
@@ -140,37 +133,29 @@ public:
     QString sprintStartText() const;
     QString sprintEndText() const;
 
-    // Export handling; may be called from any thread. The address the data came from tells how
-    // many issues Jira puts in one export.
-    void downloadReceivedData(const QByteArray &data, const QUrl &address = {});
-    // The fetch of a clicked link failed: an HTTP status (0 for none) and what went wrong.
-    void downloadFailed(int httpStatus, const QString &reason);
+    // Export handling of the running command's export, which has arrived whole; may be called
+    // from any thread. The note is added to the status of a saved or found export. Data that
+    // arrive with no command running are no export and are ignored.
+    void downloadReceivedData(const QByteArray &data, const QString &note = {});
+    // Writes the export file instead of the file system, for trying failures.
+    void setExportWriter(ExportFile::Writer writer) { mExportWriter = std::move(writer); }
 
 private:
-    void startJiraCommand(const QString &siteKey, bool download);
+    // While stepping back over empty sprints the command starts once the step back has been
+    // handled, and its steps are not each said.
+    void startJiraCommand(const QString &siteKey, JiraCommand::Purpose purpose,
+                          bool steppingBack = false);
     bool refusedWhileBusy();
-    void scheduleStep(std::chrono::milliseconds delay, std::function<void()> step);
-    void runChainStep(ChainStep step, const QString &script, std::function<void()> onSuccess,
-                      QDeadlineTimer patience = QDeadlineTimer::Forever);
-    void clickCsvExportOfTypedQuery(QDeadlineTimer patience);
-    void waitForJira(std::function<void()> tryAgain);
-    void failChain(const QString &status);
-    void finishChain(const QString &status);
+    void commandEnded(const JiraCommand::Ending &ending);
+    // Lets the command go, inert at once.
+    void dropCommand();
+    void finishCommand(const QString &status);
     void setJiraBusy(bool busy);
     void postStatus(const QString &text);
-    // The file work off the main thread, then the handling on it; a note is added to the status
-    // of a saved or found export.
-    void storeAndHandle(const QByteArray &data, bool save, const QString &note, quint64 stops);
     void handleExport(const QByteArray &data, const ExportFile::Stored &file, const QString &note,
                       bool stoppedMeanwhile);
     void reportExport(const QByteArray &data, const ExportFile::Stored &file, const QString &note,
                       bool stoppedMeanwhile);
-    // An export that Jira cut off is fetched page by page and saved as one.
-    void startPaging(const QByteArray &firstPage, const QUrl &address, qsizetype pageSize);
-    void fetchNextExportPage();
-    void exportPageArrived(const FetchedResponse &response);
-    void failPaging(const QString &status);
-    void saveMergedExport(const QString &note);
     void handleEmptyExport();
 
     struct Observer
@@ -195,29 +180,12 @@ private:
     std::unique_ptr<BrowserWindow> mWebViewWC;
     // A window that has closed, kept until its close notice has returned to the event loop.
     std::unique_ptr<BrowserWindow> mClosedWebViewWC;
-    qint32 mOperationState = 0;
-    // Read by downloadReceivedData, which may be called from any thread.
-    std::atomic<bool> mOperationDownload = false;
     bool mSkipNoneFound = false;
     qint32 mSkipCount = 0;
-
-    // The chain's next step waits on this one timer, so stopping cancels it.
-    QTimer mStepTimer;
-    std::function<void()> mPendingStep;
+    std::unique_ptr<JiraCommand> mCommand;
     bool mJiraBusy = false;
-    // The chain steps back over empty sprints; that, not each step, is what the status says.
-    bool mSteppingBack = false;
-    // A step looks again for what a slow Jira has not shown yet.
-    bool mWaitingForJira = false;
     std::chrono::milliseconds mStepPatience = std::chrono::seconds(15);
-    // The text the chain typed into the search box.
-    QString mTypedQuery;
-    // Counts the chains; a script's answer for an earlier one is stale.
-    quint64 mChain = 0;
-    // Counts the stops; an export or a step back that a stop overtook is not followed up.
-    std::atomic<quint64> mStops = 0;
-    // The pages of an export being fetched; every end of the chain lets them go.
-    std::optional<ExportPaging> mPaging;
+    ExportFile::Writer mExportWriter;
 
     ModelServices mServices;
     std::vector<Observer> mObservers;

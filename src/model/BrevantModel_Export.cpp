@@ -1,13 +1,16 @@
-// What happens to a fetched export: kept as JIRA.csv, an empty result stepped over one sprint
-// back, and the work-days formula taken from the header line.
+// What happens to an export that a Jira command fetched: kept as JIRA.csv, an empty result stepped
+// over one sprint back, and the work-days formula taken from the header line.
 #include "BrevantModel.h"
 #include "ExportFile.h"
 #include "ExportHeader.h"
 #include "ExportRecords.h"
+#include "JiraCommand.h"
 #include "JiraStatus.h"
+#include "Log.h"
 #include "Workspace.h"
 
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -31,13 +34,14 @@ QThreadPool &exportPool()
 
 // The file work, off the main thread. The task holds no pointer to the model, which may be gone
 // by the time it finishes; its outcome comes back through the future.
-QFuture<StoredFile> storeInBackground(const QByteArray &data, bool save)
+QFuture<StoredFile> storeInBackground(const QByteArray &data, bool save,
+                                      const ExportFile::Writer &writer)
 {
     auto promise = std::make_shared<QPromise<StoredFile>>();
     QFuture<StoredFile> future = promise->future();
     promise->start();
-    exportPool().start([promise, data, save] {
-        promise->addResult(save ? ExportFile::store(data) : StoredFile());
+    exportPool().start([promise, data, save, writer] {
+        promise->addResult(save ? ExportFile::store(data, writer) : StoredFile());
         promise->finish();
     });
     return future;
@@ -67,38 +71,26 @@ bool countEmptyResult(qint32 &skipCount)
 
 } // namespace
 
-void BrevantModel::downloadReceivedData(const QByteArray &data, const QUrl &address)
+void BrevantModel::downloadReceivedData(const QByteArray &data, const QString &note)
 {
-    // The mode at the data's arrival decides whether they are saved, whatever starts next.
-    const bool save = mOperationDownload;
-    const quint64 stops = mStops;
-    const qsizetype cap = ExportRecords::exportCap(address);
-    const bool full = ExportRecords::issueCount(data, cap) == cap;
-    if (save && full) {
-        // Jira cut the export off: the rest is fetched first, and saved with it.
-        QMetaObject::invokeMethod(
-            this,
-            [this, data, address, cap, stops] {
-                if (stops == mStops)
-                    startPaging(data, address, cap);
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    storeAndHandle(data, save, full ? JiraStatus::mayBeCutOff(cap) : QString(), stops);
-}
-
-void BrevantModel::storeAndHandle(const QByteArray &data, bool save, const QString &note,
-                                  quint64 stops)
-{
-    const QFuture<StoredFile> stored = storeInBackground(data, save);
     // Model changes and the desktop are the main thread's business.
     QMetaObject::invokeMethod(
         this,
-        [this, data, stored, stops, note] {
-            whenStored(stored, this, [this, data, stops, note](const StoredFile &file) {
-                handleExport(data, file, note, stops != mStops);
-            });
+        [this, data, note] {
+            // Only the export of the running command is handled; anything else is no export.
+            if (!mCommand) {
+                logLine(QStringLiteral("Data arrived with no Jira command running; ignored"));
+                return;
+            }
+            const bool save = mCommand->purpose() == JiraCommand::Purpose::Export;
+            const QFuture<StoredFile> stored =
+                storeInBackground(data, save, mExportWriter ? mExportWriter : ExportFile::Writer());
+            whenStored(stored, this,
+                       [this, data, note,
+                        command = QPointer<JiraCommand>(mCommand.get())](const StoredFile &file) {
+                           const bool stoppedMeanwhile = !command || command != mCommand.get();
+                           handleExport(data, file, note, stoppedMeanwhile);
+                       });
         },
         Qt::QueuedConnection);
 }
@@ -140,7 +132,7 @@ void BrevantModel::reportExport(const QByteArray &data, const StoredFile &file, 
                                  : JiraStatus::found(issues, sprintStartText(), sprintEndText());
     if (!file.failed)
         status += note;
-    finishChain(status);
+    finishCommand(status);
 }
 
 void BrevantModel::handleEmptyExport()
@@ -148,32 +140,20 @@ void BrevantModel::handleEmptyExport()
     const QString start = sprintStartText();
     const QString end = sprintEndText();
     if (!mSkipNoneFound) {
-        finishChain(JiraStatus::noIssues(start, end));
+        finishCommand(JiraStatus::noIssues(start, end));
         return;
     }
     if (!countEmptyResult(mSkipCount)) {
-        finishChain(JiraStatus::gaveUp(start, end, kRetryBound));
+        finishCommand(JiraStatus::gaveUp(start, end, kRetryBound));
         return;
     }
     postStatus(JiraStatus::steppingBack(start, end, mSkipCount, kRetryBound));
-    mSteppingBack = true;
     previousSprint();
-    const bool exporting = mOperationDownload;
-    // The same command, one sprint back; the chain goes on, so it is not refused as busy.
-    QMetaObject::invokeMethod(
-        this,
-        [this, exporting, stops = quint64(mStops)] {
-            if (stops == mStops)
-                startJiraCommand(exporting ? QStringLiteral("downloadCSV")
-                                           : QStringLiteral("jiraSearch"),
-                                 exporting);
-        },
-        Qt::QueuedConnection);
-}
-
-void BrevantModel::downloadFailed(int httpStatus, const QString &reason)
-{
-    // A fetch that Stop aborted, or one nobody waits for, ends nothing.
-    if (mJiraBusy)
-        finishChain(JiraStatus::fetchFailed(httpStatus, reason));
+    // The same command, one sprint back, after this handling; a stop meanwhile drops it with the
+    // command. The chain goes on, so it is not refused as busy.
+    const JiraCommand::Purpose purpose = mCommand->purpose();
+    dropCommand();
+    startJiraCommand(purpose == JiraCommand::Purpose::Export ? QStringLiteral("downloadCSV")
+                                                             : QStringLiteral("jiraSearch"),
+                     purpose, true);
 }

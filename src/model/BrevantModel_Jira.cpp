@@ -1,40 +1,15 @@
-// The Jira commands and the chain of timed page scripts that types the query, searches and
-// exports; one chain at a time, which the user can stop.
+// The Jira commands: each search or export is one JiraCommand, which the model starts, stops and
+// hears the outcome of; signing in and showing an issue only load a page.
 #include "Beeper.h"
 #include "BrevantModel.h"
 #include "BrowserWindow.h"
-#include "ExportLink.h"
 #include "IssueAddress.h"
-#include "JiraScripts.h"
+#include "JiraCommand.h"
 #include "JiraStatus.h"
 #include "Log.h"
 #include "ModifierKeys.h"
 
-#include <chrono>
-
-using namespace std::chrono_literals;
-
 namespace {
-
-constexpr auto kSetTextDelay = 300ms;
-constexpr auto kSearchDelay = 200ms;
-constexpr auto kExportDelay = 200ms;
-constexpr auto kExportMenuWait = 500ms;
-// How often a step waiting for a slow Jira looks again.
-constexpr auto kRetryInterval = 100ms;
-
-// True when an address was loaded.
-bool loadSiteAddress(BrowserWindow *window, const std::optional<StringDictionary> &sites,
-                     const QString &key)
-{
-    if (!window || !sites)
-        return false;
-    const QString address = sites->value(key);
-    if (address.isEmpty())
-        return false;
-    window->loadURL(address);
-    return true;
-}
 
 // A page of the Jira the site file names: the search page, else the export or login page.
 QUrl jiraAddress(const std::optional<StringDictionary> &sites)
@@ -44,7 +19,7 @@ QUrl jiraAddress(const std::optional<StringDictionary> &sites)
     for (const char *key : {"jiraSearch", "downloadCSV", "jiraLogin"}) {
         const QString address = sites->value(QString::fromLatin1(key));
         if (!address.isEmpty())
-            return QUrl(address);
+            return QUrl(address, QUrl::TolerantMode);
     }
     return {};
 }
@@ -54,15 +29,14 @@ QUrl jiraAddress(const std::optional<StringDictionary> &sites)
 void BrevantModel::jiraLogin()
 {
     // Signing in ends a running command; the login page is no place to type a query.
-    if (mJiraBusy)
-        stopJiraCommand();
+    stopJiraCommand();
     if (!mWebViewWC)
         webViewOpenWindow();
-    const bool loading = loadSiteAddress(mWebViewWC.get(), mSiteURLD, QStringLiteral("jiraLogin"));
-    // Signing in is no search: an armed chain would type into the login page and beep.
-    mOperationState = 0;
-    postStatus(loading ? JiraStatus::loginShown()
-                       : JiraStatus::noAddress(QStringLiteral("jiraLogin")));
+    const QString address = mSiteURLD ? mSiteURLD->value(QStringLiteral("jiraLogin")) : QString();
+    if (mWebViewWC && !address.isEmpty())
+        mWebViewWC->loadURL(address);
+    postStatus(!address.isEmpty() ? JiraStatus::loginShown()
+                                  : JiraStatus::noAddress(QStringLiteral("jiraLogin")));
 }
 
 void BrevantModel::showIssue(const QString &key)
@@ -79,9 +53,7 @@ void BrevantModel::showIssue(const QString &key)
         webViewOpenWindow();
     if (!mWebViewWC)
         return;
-    // Browsing, not a command: no chain starts on the issue page.
-    mOperationState = 0;
-    mWebViewWC->loadURL(address.toString());
+    mWebViewWC->loadURL(address.toString(QUrl::FullyEncoded));
     mWebViewWC->show(false);
     postStatus(JiraStatus::showingIssue(key.trimmed()));
 }
@@ -89,13 +61,13 @@ void BrevantModel::showIssue(const QString &key)
 void BrevantModel::jiraSearch()
 {
     if (!refusedWhileBusy())
-        startJiraCommand(QStringLiteral("jiraSearch"), false);
+        startJiraCommand(QStringLiteral("jiraSearch"), JiraCommand::Purpose::Search);
 }
 
 void BrevantModel::downloadCSV()
 {
     if (!refusedWhileBusy())
-        startJiraCommand(QStringLiteral("downloadCSV"), true);
+        startJiraCommand(QStringLiteral("downloadCSV"), JiraCommand::Purpose::Export);
 }
 
 bool BrevantModel::refusedWhileBusy()
@@ -105,45 +77,74 @@ bool BrevantModel::refusedWhileBusy()
     return mJiraBusy;
 }
 
-void BrevantModel::startJiraCommand(const QString &siteKey, bool download)
+void BrevantModel::startJiraCommand(const QString &siteKey, JiraCommand::Purpose purpose,
+                                    bool steppingBack)
 {
     if (!mWebViewWC)
         webViewOpenWindow();
-    const bool loading = loadSiteAddress(mWebViewWC.get(), mSiteURLD, siteKey);
-    mOperationState = 1;
-    mOperationDownload = download;
-    if (!loading) {
-        finishChain(JiraStatus::noAddress(siteKey));
+    const QString address = mSiteURLD ? mSiteURLD->value(siteKey) : QString();
+    if (!mWebViewWC || address.isEmpty()) {
+        finishCommand(JiraStatus::noAddress(siteKey));
         return;
     }
+    JiraCommand::Host host;
+    host.queryText = [this] { return mQueryText; };
+    host.exportsAfterSearch = [this] { return mSkipNoneFound; };
+    host.status = [this](const QString &text) { postStatus(text); };
+    host.beep = [this] {
+        if (mServices.beeper)
+            mServices.beeper->beep();
+    };
+    host.ended = [this](const JiraCommand::Ending &ending) { commandEnded(ending); };
+    mCommand = std::make_unique<JiraCommand>(
+        *mWebViewWC, purpose, QUrl(address, QUrl::TolerantMode), std::move(host), mStepPatience);
     setJiraBusy(true);
-    // While stepping back over empty sprints, the step back is the news, not each step.
-    if (!mSteppingBack)
-        postStatus(JiraStatus::openingPage(false));
+    if (!steppingBack) {
+        mCommand->start();
+        return;
+    }
+    mCommand->setQuiet(true);
+    // Dropped with the command when a stop comes first.
+    QMetaObject::invokeMethod(mCommand.get(), &JiraCommand::start, Qt::QueuedConnection);
+}
+
+void BrevantModel::commandEnded(const JiraCommand::Ending &ending)
+{
+    switch (ending.kind) {
+    case JiraCommand::Ending::Kind::Searched:
+        finishCommand(JiraStatus::searched(sprintStartText(), sprintEndText()));
+        return;
+    case JiraCommand::Ending::Kind::Failed:
+        finishCommand(ending.status);
+        return;
+    case JiraCommand::Ending::Kind::Exported:
+        // The command stays until its export has been handled, so that a stop meanwhile is
+        // seen.
+        downloadReceivedData(ending.data, ending.note);
+        return;
+    }
 }
 
 void BrevantModel::stopJiraCommand()
 {
-    if (!mJiraBusy)
+    if (!mCommand)
         return;
     mSkipCount = 0;
-    ++mStops;
-    // A page still loading would start the chain over.
-    mOperationState = 0;
-    finishChain(JiraStatus::stopped());
-    // After the chain has ended, so that the failure the abort reports is not taken as news.
-    if (mWebViewWC)
-        mWebViewWC->stopFetching();
+    finishCommand(JiraStatus::stopped());
 }
 
-void BrevantModel::finishChain(const QString &status)
+void BrevantModel::dropCommand()
 {
-    ++mChain;
-    mStepTimer.stop();
-    mPendingStep = {};
-    mPaging.reset();
-    mSteppingBack = false;
-    mWaitingForJira = false;
+    if (!mCommand)
+        return;
+    // Inert at once; destroyed once whatever called the model has returned.
+    mCommand->abandon();
+    mCommand.release()->deleteLater();
+}
+
+void BrevantModel::finishCommand(const QString &status)
+{
+    dropCommand();
     setJiraBusy(false);
     postStatus(status);
 }
@@ -166,6 +167,7 @@ void BrevantModel::webViewOpenWindow()
     if (!mServices.browserWindows)
         return;
     // The previous window goes first, so that nothing it reports while going reaches the new one.
+    dropCommand();
     mWebViewWC.reset();
     mWebViewWC = mServices.browserWindows->createBrowserWindow(*this);
     if (!mWebViewWC)
@@ -176,10 +178,8 @@ void BrevantModel::webViewOpenWindow()
 
 void BrevantModel::webViewWindowWillClose()
 {
-    if (mJiraBusy) {
-        ++mStops;
-        finishChain(JiraStatus::windowClosed());
-    }
+    if (mCommand)
+        finishCommand(JiraStatus::windowClosed());
     // The window calls this from inside its close notice, so it cannot be destroyed here; the
     // model keeps it until the notice has returned. The queued call owns nothing, so the program
     // may quit with it still pending.
@@ -190,137 +190,25 @@ void BrevantModel::webViewWindowWillClose()
 
 void BrevantModel::releaseBrowserWindow()
 {
+    dropCommand();
     mClosedWebViewWC.reset();
     mWebViewWC.reset();
-}
-
-void BrevantModel::webViewShowLinkedPage(const QString &address)
-{
-    if (!mWebViewWC)
-        return;
-    if (mJiraBusy)
-        finishChain(JiraStatus::webPageInstead());
-    mOperationState = 0;
-    mWebViewWC->loadURL(address);
 }
 
 void BrevantModel::webViewPageDidLoad()
 {
     logLine(QStringLiteral("Page finished loading"));
-    if (mOperationState != 1)
-        return;
-    // A page that loads while a chain runs starts it over: one chain at a time.
-    ++mChain;
-    mPaging.reset();
-    setJiraBusy(true);
-    scheduleStep(kSetTextDelay, [this, text = mQueryText] { webViewSetSearchText(text); });
+    // Only a running command acts on a page; afterwards the window is the user's to browse.
+    if (mCommand)
+        mCommand->pageLoaded();
 }
 
-void BrevantModel::scheduleStep(std::chrono::milliseconds delay, std::function<void()> step)
+bool BrevantModel::webViewClaimsExport(const QUrl &address, bool linkClicked)
 {
-    mPendingStep = std::move(step);
-    mStepTimer.start(delay);
+    return mCommand && mCommand->claimExport(address, linkClicked);
 }
 
-// Runs one step's script. A slow Jira may not have drawn the step's element yet, so a failing
-// script is tried again every 100 ms until the step has waited 15 s in all; then its failure is
-// logged and beeped and ends the chain. Success goes on.
-void BrevantModel::runChainStep(ChainStep step, const QString &script,
-                                std::function<void()> onSuccess, QDeadlineTimer patience)
+void BrevantModel::webViewDownloaded(const QString &status)
 {
-    // A window closed in the meantime ends the chain without a sound.
-    if (!mWebViewWC)
-        return;
-    const bool firstTry = patience.isForever();
-    if (firstTry)
-        patience.setRemainingTime(mStepPatience);
-    mWebViewWC->runScript(script, [this, step, script, patience, chain = mChain,
-                                   onSuccess = std::move(onSuccess)](const ScriptOutcome &outcome) {
-        if (chain != mChain)
-            return;
-        if (!outcome.failed) {
-            onSuccess();
-        } else if (!patience.hasExpired()) {
-            waitForJira([this, step, script, patience, onSuccess] {
-                runChainStep(step, script, onSuccess, patience);
-            });
-        } else {
-            JiraScripts::logFailure(outcome);
-            failChain(JiraStatus::missingElement(step));
-        }
-    });
-    // Said once the script is on its way, so the window's redrawing overlaps the page's work.
-    if (firstTry && !mSteppingBack)
-        postStatus(JiraStatus::stepRunning(step));
-}
-
-void BrevantModel::waitForJira(std::function<void()> tryAgain)
-{
-    if (!mWaitingForJira && !mSteppingBack)
-        postStatus(JiraStatus::waitingForJira());
-    mWaitingForJira = true;
-    scheduleStep(kRetryInterval, std::move(tryAgain));
-}
-
-void BrevantModel::failChain(const QString &status)
-{
-    if (mServices.beeper)
-        mServices.beeper->beep();
-    finishChain(status);
-}
-
-void BrevantModel::webViewSetSearchText(const OptionalString &text)
-{
-    mTypedQuery = text.value_or(QString());
-    runChainStep(ChainStep::SetText, JiraScripts::setSearchText(text),
-                 [this] { scheduleStep(kSearchDelay, [this] { webViewPerformSearch(); }); });
-}
-
-void BrevantModel::webViewPerformSearch()
-{
-    runChainStep(ChainStep::Search, JiraScripts::pressSearch(), [this] {
-        // A search with skip-none-found exports too, only to learn whether anything was found.
-        if (mOperationDownload || mSkipNoneFound)
-            scheduleStep(kExportDelay, [this] { webViewDownloadCSV(); });
-        else
-            finishChain(JiraStatus::searched(sprintStartText(), sprintEndText()));
-    });
-}
-
-void BrevantModel::webViewDownloadCSV()
-{
-    if (!mWebViewWC)
-        return;
-    // Submitted twice on purpose: the first only logs a failure, the second goes on.
-    mWebViewWC->evaluateJavaScript(JiraScripts::openExportMenu());
-    runChainStep(ChainStep::ExportMenu, JiraScripts::openExportMenu(), [this] {
-        // The menu needs a moment to open; a timer keeps the window responsive meanwhile.
-        scheduleStep(kExportMenuWait,
-                     [this] { clickCsvExportOfTypedQuery(QDeadlineTimer::Forever); });
-    });
-}
-
-// The export link names the query of the search the page last finished; until that is the query
-// typed, the click would export the search before.
-void BrevantModel::clickCsvExportOfTypedQuery(QDeadlineTimer patience)
-{
-    if (!mWebViewWC)
-        return;
-    if (patience.isForever())
-        patience.setRemainingTime(mStepPatience);
-    mWebViewWC->readLinkAddress(
-        QStringLiteral("currentCsvFields"),
-        [this, patience, chain = mChain](const std::optional<QString> &address) {
-            if (chain != mChain)
-                return;
-            // No link yet is the click step's own wait.
-            if (!address || ExportLink::isForQuery(*address, mTypedQuery)) {
-                runChainStep(ChainStep::CsvExport, JiraScripts::clickCsvExport(), [] {});
-            } else if (!patience.hasExpired()) {
-                waitForJira([this, patience] { clickCsvExportOfTypedQuery(patience); });
-            } else {
-                logLine(QStringLiteral("Jira had not finished the search"));
-                failChain(JiraStatus::searchUnfinished());
-            }
-        });
+    postStatus(status);
 }

@@ -16,6 +16,9 @@ struct FetchedResponse
     // For a failure: the HTTP status (0 when the server gave none) and what went wrong.
     int httpStatus = 0;
     QString error;
+    // The body's length as the server announced it, or -1 when it announced none (or sent the
+    // body encoded, so that the length is not the body's).
+    qint64 announcedLength = -1;
 };
 
 using FetchCompletion = std::function<void(const FetchedResponse &response)>;

@@ -73,6 +73,137 @@ QString clickCsvExport()
                           "document.getElementById('currentCsvFields').dispatchEvent(evt);");
 }
 
+namespace {
+
+// The isolated world's own notes on the page; the page cannot see them.
+const QString kNotes = QStringLiteral(
+    "(window.brevantNotes = window.brevantNotes || { oldHeaders: new WeakSet(), menu: null })");
+
+// Export triggers of the results header, as Jira 6 to 10 draw them.
+const QString kExportTriggers =
+    QStringLiteral("document.querySelectorAll('.header-views.header-operations, "
+                   "button.jira-aui-dropdown2-trigger.header-operations')");
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('\'') + escapedForSingleQuotes(text) + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString recognisePage()
+{
+    return QStringLiteral(R"((function () {
+    if (document.querySelector('[data-testid="jql-editor-input"]'))
+        return 'cloud';
+    const advanced = document.querySelector('a.switcher-item[data-id="advanced"]');
+    if (advanced) {
+        advanced.click();
+        return 'basic';
+    }
+    if (document.querySelector('meta[name="application-name"][content="JIRA" i], ' +
+                               'meta[name="ajs-version-number"], body#jira'))
+        return 'jira';
+    return 'unknown';
+})())");
+}
+
+QString typeIntoQueryEditor(const std::optional<QString> &text)
+{
+    return QStringLiteral(R"((function (text) {
+    const editor = document.querySelector('[data-testid="jql-editor-input"]');
+    editor.focus();
+    const selection = window.getSelection();
+    selection.removeAllRanges();
+    const all = document.createRange();
+    all.selectNodeContents(editor);
+    selection.addRange(all);
+    const typed = document.execCommand('insertText', false, text);
+    if (!typed || editor.innerText.replace(/
+$/, '') !== text) {
+        editor.textContent = text;
+        editor.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText',
+                                                       data: text }));
+    }
+    return editor.innerText.replace(/
+$/, '');
+})(%1))")
+        .arg(quoted(text.value_or(QString())));
+}
+
+QString pressDataCenterSearch()
+{
+    return QStringLiteral(R"((function () {
+    const button = document.querySelector('button.search-button');
+    const notes = %1;
+    for (const trigger of %2)
+        notes.oldHeaders.add(trigger);
+    notes.menu = null;
+    button.click();
+})())")
+        .arg(kNotes, kExportTriggers);
+}
+
+QString pressCloudSearch()
+{
+    return QStringLiteral(
+        R"(document.querySelector('[data-testid="jql-editor-search"]').click();)");
+}
+
+QString resultsShownFor(const QString &query)
+{
+    return QStringLiteral(R"((function (query) {
+    const notes = %1;
+    const shown = new URLSearchParams(window.location.search).get('jql');
+    const fresh = Array.from(%2).some(function (trigger) {
+        return !notes.oldHeaders.has(trigger);
+    });
+    return { query: shown, fresh: fresh };
+})(%3))")
+        .arg(kNotes, kExportTriggers, quoted(query));
+}
+
+QString openCurrentExportMenu()
+{
+    return QStringLiteral(R"((function () {
+    const notes = %1;
+    const trigger = Array.from(%2).filter(function (candidate) {
+        return !notes.oldHeaders.has(candidate);
+    }).pop();
+    trigger.click();
+    notes.menu = trigger;
+})())")
+        .arg(kNotes, kExportTriggers);
+}
+
+QString exportMenuIsCurrent()
+{
+    return QStringLiteral("(function () { const notes = %1; return !!notes.menu && "
+                          "notes.menu.isConnected; })()")
+        .arg(kNotes);
+}
+
+QString prepareCsvDialog()
+{
+    return QStringLiteral(R"((function () {
+    const dialog = document.getElementById('csv-export-dialog');
+    const button = document.getElementById('csv-export-dialog-export-button');
+    if (!dialog || !button || dialog.hidden || dialog.getAttribute('aria-hidden') === 'true')
+        return false;
+    const delimiter = document.getElementById('csv-delimiter');
+    if (delimiter && delimiter.value !== ',') {
+        delimiter.value = ',';
+        delimiter.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+    return true;
+})())");
+}
+
+QString pressCsvDialogExport()
+{
+    return QStringLiteral("document.getElementById('csv-export-dialog-export-button').click();");
+}
+
 QString escapedForSingleQuotes(const QString &text)
 {
     QString escaped;

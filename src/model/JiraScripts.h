@@ -17,6 +17,30 @@ QString pressSearch();
 QString openExportMenu();
 QString clickCsvExport();
 
+// The scripts for the forms of the issue navigator that newer Jira draws. Each returns a value the
+// chain reads; a missing element makes it throw, as the scripts above do.
+
+// Names the form of the page when it has no advanced-search box: "cloud" (the JQL editor),
+// "basic" (Basic mode, whose switcher to Advanced it clicks), "jira" (a Jira page without a
+// navigator) or "unknown".
+QString recognisePage();
+// Types the text into Cloud's JQL editor as typing would, and returns what the editor then holds.
+QString typeIntoQueryEditor(const std::optional<QString> &text);
+// The Data Center navigator's Search button; the results header drawn before it counts as old.
+QString pressDataCenterSearch();
+// Cloud's Search button.
+QString pressCloudSearch();
+// Whether the page shows the results of the query: true once the address names that query and
+// the results header has been drawn anew since Search was pressed.
+QString resultsShownFor(const QString &query);
+// Opens the export menu of the results header drawn last.
+QString openCurrentExportMenu();
+// Whether the export menu that was opened still belongs to the results on show.
+QString exportMenuIsCurrent();
+// Chooses the comma in Jira's CSV export dialog, when it is open; true when it is.
+QString prepareCsvDialog();
+QString pressCsvDialogExport();
+
 // The body of a single-quoted JavaScript string literal whose value is text.
 QString escapedForSingleQuotes(const QString &text);
 

@@ -50,19 +50,82 @@ QString stepRunning(ChainStep step)
     return {};
 }
 
-QString missingElement(ChainStep step)
+QString missingElement(ChainStep step, const QString &form)
 {
+    const QString page =
+        form.isEmpty() ? tr("The search page") : tr("The search page (%1)").arg(form);
     switch (step) {
     case ChainStep::SetText:
-        return tr("The search page has no search box");
+        return tr("%1 has no search box").arg(page);
     case ChainStep::Search:
-        return tr("The search page has no Search button");
+        return tr("%1 has no Search button").arg(page);
     case ChainStep::ExportMenu:
-        return tr("The search page has no export menu");
+        return tr("%1 has no export menu").arg(page);
     case ChainStep::CsvExport:
-        return tr("The search page has no CSV export");
+        return tr("%1 has no CSV export").arg(page);
     }
     return {};
+}
+
+QString dataCenterForm()
+{
+    return tr("Data Center navigator");
+}
+
+QString cloudForm()
+{
+    return tr("Cloud issue search");
+}
+
+QString queryNotTaken()
+{
+    return tr("Jira's query editor did not take the query as typed; nothing was searched");
+}
+
+QString wentThroughMenu()
+{
+    return tr(" (through the export menu)");
+}
+
+QString wentThroughDialog()
+{
+    return tr(" (through Jira's export dialog)");
+}
+
+QString wentDirectly()
+{
+    return tr(" (from Jira's export address: the page had no search box)");
+}
+
+QString wentDirectlyFromCloud()
+{
+    return tr(" (from Jira's export address, as Cloud's search has no export link)");
+}
+
+QString exportRefused(const QString &reason)
+{
+    return tr("The export was refused: %1; nothing was fetched").arg(reason);
+}
+
+QString pageBroken(int page, const QString &problem)
+{
+    return tr("Page %1 of the export %2; nothing was saved, the previous JIRA.csv is kept")
+        .arg(QString::number(page), problem);
+}
+
+QString downloadSaved(const QString &path)
+{
+    return tr("Downloaded %1").arg(shownPath(path));
+}
+
+QString downloadFailed(const QString &name, const QString &reason)
+{
+    return tr("The download of %1 failed: %2").arg(name, reason);
+}
+
+QString downloadRefused()
+{
+    return tr("The page tried to download a file without a click of yours; it was refused");
 }
 
 QString searched(const QString &start, const QString &end)

@@ -18,7 +18,24 @@ QString openingPage(bool loggingIn);
 QString loginShown();
 QString noAddress(const QString &siteKey);
 QString stepRunning(ChainStep step);
-QString missingElement(ChainStep step);
+// What the page lacks; form names the form of the navigator when it is not the classic one.
+QString missingElement(ChainStep step, const QString &form = {});
+QString dataCenterForm();
+QString cloudForm();
+QString queryNotTaken();
+// Which way the export went, appended to the saved export's status.
+QString wentThroughMenu();
+QString wentThroughDialog();
+QString wentDirectly();
+QString wentDirectlyFromCloud();
+// The export link named an address that is never fetched as the export.
+QString exportRefused(const QString &reason);
+// A page of the export is not whole, or not the export: the whole export failed.
+QString pageBroken(int page, const QString &problem);
+// A download the user started in the browser window, and one that nobody started.
+QString downloadSaved(const QString &path);
+QString downloadFailed(const QString &name, const QString &reason);
+QString downloadRefused();
 QString searched(const QString &start, const QString &end);
 QString alreadyRunning();
 QString waitingForJira();

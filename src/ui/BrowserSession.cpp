@@ -53,6 +53,16 @@ bool isWebPage(const QNetworkReply &reply)
     return type == "text/html" || type == "application/xhtml+xml";
 }
 
+// The length the server announced for the body, when the body arrived as announced (not encoded).
+qint64 announcedLength(const QNetworkReply &reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid() || (!encoding.isEmpty() && encoding != "identity"))
+        return -1;
+    return length.toLongLong();
+}
+
 void mirrorCookies(QWebEngineCookieStore *store, QNetworkCookieJar *jar)
 {
     QObject::connect(store, &QWebEngineCookieStore::cookieAdded, jar,
@@ -120,6 +130,7 @@ void BrowserSession::fetch(const QUrl &address, QObject *context, FetchCompletio
             completion({false, {}, false, httpStatus(*reply), reply->errorString()});
             return;
         }
-        completion({true, body, isWebPage(*reply), httpStatus(*reply), {}});
+        completion(
+            {true, body, isWebPage(*reply), httpStatus(*reply), {}, announcedLength(*reply)});
     });
 }

@@ -1,41 +1,43 @@
 #include "WebPage.h"
 
-#include "Log.h"
-
 #include <QUuid>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
 namespace {
 
-// The engine calls a page script's assignment of location a clicked link as well. To tell them
-// apart, a script in an isolated world reports every click that reaches a link, real or
-// dispatched, before the engine asks about the navigation. The page cannot see that world, and
-// the marker is new for every page, so the page cannot forge such a report. A click that the page
-// cancels navigates nowhere, so its report is withdrawn once the click has run its course: left
-// standing, it would catch a later script navigation to the same address.
-constexpr QChar kClicked = u'+';
-constexpr QChar kWithdrawn = u'-';
+// A gesture counts for the navigation that follows it within this time, as a browser's user
+// activation does.
+constexpr qint64 kGestureWindowMs = 1000;
+// A download may take this long to answer after the user's click.
+constexpr qint64 kDownloadAnswerMs = 2 * 60 * 1000;
 
-QString clickRecorder(const QString &marker)
+constexpr QChar kGesture = u'g';
+constexpr QChar kLinkClicked = u'L';
+
+// Reports, from an isolated world that the page cannot see, the user's own clicks and key
+// presses: events the browser made (isTrusted), never those a page script dispatched. The marker
+// is new for every page, so the page cannot forge such a report either.
+QString gestureRecorder(const QString &marker)
 {
     return QStringLiteral(R"((function () {
     const marker = %1;
-    window.addEventListener('click', function (event) {
-        const target = event.target;
-        const link = target && target.closest ? target.closest('a[href], area[href]') : null;
-        if (!link)
+    function report(event) {
+        if (!event.isTrusted)
             return;
-        const address = link.href;
-        console.log(marker + '%2' + address);
-        setTimeout(function () {
-            if (event.defaultPrevented)
-                console.log(marker + '%3' + address);
-        }, 0);
-    }, true);
+        console.log(marker + '%2');
+        const target = event.target;
+        const link = event.type === 'click' && target && target.closest
+                         ? target.closest('a[href], area[href]') : null;
+        if (link)
+            console.log(marker + '%3' + link.href);
+    }
+    window.addEventListener('click', report, true);
+    window.addEventListener('auxclick', report, true);
+    window.addEventListener('keydown', report, true);
 })();)")
-        .arg(QLatin1Char('\'') + marker + QLatin1Char('\''), QString(kClicked),
-             QString(kWithdrawn));
+        .arg(QLatin1Char('\'') + marker + QLatin1Char('\''), QString(kGesture),
+             QString(kLinkClicked));
 }
 
 QUrl normalized(const QUrl &url)
@@ -45,18 +47,25 @@ QUrl normalized(const QUrl &url)
 
 } // namespace
 
-WebPage::WebPage(QWebEngineProfile *profile, QObject *parent)
+WebPage::WebPage(QWebEngineProfile *profile, ExportClaim claim, QObject *parent)
     : QWebEnginePage(profile, parent)
-    , mClickMarker(QStringLiteral("brevant-link-click:") +
-                   QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char(':'))
+    , mClaim(std::move(claim))
+    , mMarker(QStringLiteral("brevant-gesture:") + QUuid::createUuid().toString(QUuid::Id128) +
+              QLatin1Char(':'))
 {
     QWebEngineScript recorder;
-    recorder.setName(QStringLiteral("brevant-click-recorder"));
+    recorder.setName(QStringLiteral("brevant-gesture-recorder"));
     recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
     recorder.setWorldId(QWebEngineScript::ApplicationWorld);
     recorder.setRunsOnSubFrames(true);
-    recorder.setSourceCode(clickRecorder(mClickMarker));
+    recorder.setSourceCode(gestureRecorder(mMarker));
     scripts().insert(recorder);
+    // A page that loaded in its place ends the navigation; one that turned into a download ends
+    // as a failed load, and the download still follows.
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok)
+            mNavigationByUser = false;
+    });
 }
 
 WebPage::~WebPage() = default;
@@ -64,28 +73,55 @@ WebPage::~WebPage() = default;
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                        int lineNumber, const QString &sourceID)
 {
-    if (message.startsWith(mClickMarker) && message.size() > mClickMarker.size()) {
-        const QChar kind = message.at(mClickMarker.size());
-        const QUrl link = normalized(QUrl(message.mid(mClickMarker.size() + 1)));
-        if (kind == kClicked)
-            mClickedLinks.append(link);
-        else if (kind == kWithdrawn)
-            mClickedLinks.removeOne(link);
+    if (!message.startsWith(mMarker) || message.size() <= mMarker.size()) {
+        QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
         return;
     }
-    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+    const QChar kind = message.at(mMarker.size());
+    if (kind == kGesture) {
+        mLastGesture.start();
+    } else if (kind == kLinkClicked) {
+        forgetOldLinks();
+        UserLink link{normalized(QUrl(message.mid(mMarker.size() + 1))), {}};
+        link.since.start();
+        mUserLinks.append(link);
+    }
+}
+
+bool WebPage::recentGesture() const
+{
+    return mLastGesture.isValid() && mLastGesture.elapsed() <= kGestureWindowMs;
+}
+
+void WebPage::forgetOldLinks()
+{
+    mUserLinks.removeIf(
+        [](const UserLink &link) { return link.since.elapsed() > kDownloadAnswerMs; });
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    if (type != NavigationTypeLinkClicked)
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    const qsizetype clicked = mClickedLinks.indexOf(normalized(url));
-    if (clicked < 0)
-        return true;
-    // A click whose page script cancelled it leaves its report behind; only the newest counts.
-    mClickedLinks.clear();
-    logLine(QStringLiteral("externalURL is ") % url.toString());
-    Q_EMIT linkIntercepted(url);
-    return false;
+    if (mClaim && mClaim(url, type == NavigationTypeLinkClicked))
+        return false;
+    if (isMainFrame) {
+        mNavigationByUser = recentGesture();
+        mNavigationSince.start();
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+bool WebPage::downloadStartedByUser(const QUrl &address)
+{
+    forgetOldLinks();
+    for (qsizetype i = 0; i < mUserLinks.size(); ++i) {
+        if (mUserLinks.at(i).address == normalized(address)) {
+            mUserLinks.removeAt(i);
+            return true;
+        }
+    }
+    // A download that answered the user's own navigation (after redirects, or through a script
+    // of the page that the user's click ran) before any page loaded in its place.
+    const bool byUser = mNavigationByUser && mNavigationSince.elapsed() <= kDownloadAnswerMs;
+    mNavigationByUser = false;
+    return byUser;
 }

@@ -2,16 +2,24 @@
 
 #include "BrevantModel.h"
 #include "BrowserSession.h"
+#include "DownloadName.h"
+#include "ExportFile.h"
+#include "HomeFolder.h"
 #include "JiraScripts.h"
+#include "JiraStatus.h"
 #include "Log.h"
 #include "PageScript.h"
 #include "WebPage.h"
 #include "ui_WebViewWC.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -50,7 +58,13 @@ WebViewWC::~WebViewWC()
 void WebViewWC::windowDidLoad()
 {
     queryWebView = new QWebEngineView(ui->customView);
-    auto *page = new WebPage(BrowserSession::instance().profile(), queryWebView);
+    auto *page = new WebPage(
+        BrowserSession::instance().profile(),
+        [this](const QUrl &address, bool linkClicked) {
+            return bv.webViewClaimsExport(address, linkClicked);
+        },
+        queryWebView);
+    mPage = page;
     queryWebView->setPage(page);
     ui->customView->layout()->addWidget(queryWebView);
 
@@ -59,7 +73,8 @@ void WebViewWC::windowDidLoad()
             [] { logLine(QStringLiteral("Did commit navigation")); });
     connect(page, &QWebEnginePage::loadingChanged, this, &WebViewWC::loadingChanged);
     connect(page, &QWebEnginePage::titleChanged, mWindow.get(), &QWidget::setWindowTitle);
-    connect(page, &WebPage::linkIntercepted, this, &WebViewWC::fetchLink);
+    connect(BrowserSession::instance().profile(), &QWebEngineProfile::downloadRequested, this,
+            &WebViewWC::downloadRequested);
     connect(ui->copyURLButton, &QPushButton::clicked, this, &WebViewWC::copyURL);
     mWindow->installEventFilter(this);
 }
@@ -115,10 +130,9 @@ void WebViewWC::evaluateJavaScript(const QString &script)
     });
 }
 
-void WebViewWC::fetchExportPage(const QUrl &address, FetchCompletion completion)
+void WebViewWC::fetchExport(const QUrl &address, FetchCompletion completion)
 {
-    // The model, not this window, waits for the page; it knows whether it still wants it.
-    BrowserSession::instance().fetch(address, &bv, std::move(completion));
+    BrowserSession::instance().fetch(address, this, std::move(completion));
 }
 
 void WebViewWC::stopFetching()
@@ -161,21 +175,51 @@ void WebViewWC::didFinishNavigation()
     ui->urlBar->setText(queryWebView->url().toString());
 }
 
-void WebViewWC::fetchLink(const QUrl &address)
+void WebViewWC::downloadRequested(QWebEngineDownloadRequest *download)
 {
-    // The model, not this window, receives the answer: a window closed meanwhile still delivers
-    // an export.
-    BrevantModel *model = &bv;
-    BrowserSession::instance().fetch(
-        address, model, [model, address](const FetchedResponse &response) {
-            if (!response.ok)
-                model->downloadFailed(response.httpStatus, response.error);
-            // A link to a web page, such as an issue, is for browsing; only a file is an export.
-            else if (response.isWebPage)
-                model->webViewShowLinkedPage(address.toString());
-            else
-                model->downloadReceivedData(response.body, address);
-        });
+    if (download->page() != mPage)
+        return;
+    // The export dialog's download, when the page started it without a navigation first.
+    if (bv.webViewClaimsExport(download->url(), false)) {
+        download->cancel();
+        return;
+    }
+    if (!mPage->downloadStartedByUser(download->url())) {
+        logLine(QStringLiteral("A download that no click of the user's started was refused: ") %
+                download->url().toString(QUrl::RemoveQuery).left(200));
+        download->cancel();
+        bv.webViewDownloaded(JiraStatus::downloadRefused());
+        return;
+    }
+    saveDownload(download);
+}
+
+// Saved as a browser saves it: under its own name in the download folder, never over a file
+// already there, and never opened.
+void WebViewWC::saveDownload(QWebEngineDownloadRequest *download)
+{
+    const QString folder = ExportFile::downloadFolder();
+    makeFolderPath(folder);
+    const QString name = DownloadName::freeIn(folder, download->suggestedFileName());
+    download->setDownloadDirectory(folder);
+    download->setDownloadFileName(name);
+    const QString path = QDir(folder).filePath(name);
+    logLine(QStringLiteral("Downloading ") % download->url().toString(QUrl::RemoveQuery).left(200) %
+            QStringLiteral(" to ") % path);
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download, path] {
+        if (!download->isFinished())
+            return;
+        if (download->state() == QWebEngineDownloadRequest::DownloadCompleted) {
+            logLine(QStringLiteral("Downloaded ") % path);
+            bv.webViewDownloaded(JiraStatus::downloadSaved(path));
+        } else {
+            logLine(QStringLiteral("The download to ") % path % QStringLiteral(" failed: ") %
+                    download->interruptReasonString());
+            bv.webViewDownloaded(JiraStatus::downloadFailed(QFileInfo(path).fileName(),
+                                                            download->interruptReasonString()));
+        }
+    });
+    download->accept();
 }
 
 bool WebViewWC::eventFilter(QObject *watched, QEvent *event)

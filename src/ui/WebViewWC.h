@@ -1,6 +1,7 @@
 // The browser window: one web view filling the window's container, an address field and a
 // copy-address button. It reports finished loads and its closing to the model, runs the model's
-// page scripts, and fetches clicked links itself instead of following them.
+// page scripts, fetches the running command's export itself, and saves what the user downloads
+// as a browser does.
 #pragma once
 
 #include "BrowserWindow.h"
@@ -12,9 +13,11 @@
 
 class BrevantModel;
 class QLineEdit;
+class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 class QWidget;
+class WebPage;
 
 namespace Ui {
 class WebViewWC;
@@ -33,7 +36,7 @@ public:
     void runScript(const QString &script, ScriptCompletion completion) override;
     void readLinkAddress(const QString &elementId, AddressCompletion completion) override;
     void evaluateJavaScript(const QString &script) override;
-    void fetchExportPage(const QUrl &address, FetchCompletion completion) override;
+    void fetchExport(const QUrl &address, FetchCompletion completion) override;
     void stopFetching() override;
     void show(bool useOptionFrame) override;
 
@@ -52,12 +55,14 @@ private:
     void windowDidLoad();
     void loadingChanged(const QWebEngineLoadingInfo &loading);
     void didFinishNavigation();
-    void fetchLink(const QUrl &address);
+    void downloadRequested(QWebEngineDownloadRequest *download);
+    void saveDownload(QWebEngineDownloadRequest *download);
 
     BrevantModel &bv;
     std::unique_ptr<QWidget> mWindow;
     std::unique_ptr<Ui::WebViewWC> ui;
     QWebEngineView *queryWebView = nullptr;
+    WebPage *mPage = nullptr;
     // Script completions hold a weak reference to this; it goes first when the window goes.
     std::shared_ptr<const bool> mScriptListener = std::make_shared<const bool>(true);
 };

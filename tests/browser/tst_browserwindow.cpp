@@ -4,6 +4,7 @@
 #include "BrowserTestSupport.h"
 #include "PageScript.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -23,8 +24,8 @@ private Q_SLOTS:
 
     void load_finishedPage_reportsLoadAndShowsAddress();
     void copyURL_beforeAndAfterLoad_copiesOnlyAnAddress();
-    void linkClick_realOrSynthetic_isFetchedNotFollowed_data();
-    void linkClick_realOrSynthetic_isFetchedNotFollowed();
+    void scriptClick_onTheExportLink_outsideACommand_isNoExport_data();
+    void scriptClick_onTheExportLink_outsideACommand_isNoExport();
     void locationAssignment_byScript_navigatesNormally();
     void locationAssignment_afterACancelledClick_isNotIntercepted();
     void load_httpErrorPage_isAFinishedLoad_data();
@@ -37,7 +38,6 @@ private Q_SLOTS:
     void evaluateJavaScript_failure_logsErrorAndResult();
     void fetch_httpErrorStatus_isAFailedFetch_data();
     void fetch_httpErrorStatus_isAFailedFetch();
-    void close_duringFetch_bytesStillReachTheModel();
 
 private:
     WebViewWC &openWindow();
@@ -112,7 +112,7 @@ void TestBrowserWindow::copyURL_beforeAndAfterLoad_copiesOnlyAnAddress()
     QCOMPARE(window.urlBar()->text(), mServer.searchURL().toString());
 }
 
-void TestBrowserWindow::linkClick_realOrSynthetic_isFetchedNotFollowed_data()
+void TestBrowserWindow::scriptClick_onTheExportLink_outsideACommand_isNoExport_data()
 {
     QTest::addColumn<QString>("click");
     QTest::newRow("dispatched mouse event")
@@ -127,30 +127,25 @@ void TestBrowserWindow::linkClick_realOrSynthetic_isFetchedNotFollowed_data()
                           "inner.click();");
 }
 
-void TestBrowserWindow::linkClick_realOrSynthetic_isFetchedNotFollowed()
+// Only a running command's own export step exports; a page script's click is no user's either,
+// so the download it starts is refused.
+void TestBrowserWindow::scriptClick_onTheExportLink_outsideACommand_isNoExport()
 {
     QFETCH(QString, click);
     logIn();
     WebViewWC &window = *mFactory.window;
     QSignalSpy answered(&mServer, &StandinServer::exportAnswered);
-    const int exportsBefore = mServer.exportRequestCount();
     const ScriptOutcome outcome = runScriptSync(window, click);
     QVERIFY2(!outcome.failed, qPrintable(outcome.error));
 
-    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, kBrowserTimeoutMs);
-    QCOMPARE(mServer.lastExport().status, 200);
-    const QByteArray body = mServer.lastExport().body;
-    QVERIFY(!body.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        mLog->contains(
-            QStringLiteral("Completion handler called with %1 data bytes").arg(body.size())),
-        kBrowserTimeoutMs);
-    QVERIFY(mLog->contains(QStringLiteral("externalURL is ") % mServer.exportURL({}).toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(mLog->contains(QStringLiteral("A download that no click of the "
+                                                           "user's started was refused: ") +
+                                            mServer.exportURL({}).toString(QUrl::RemoveQuery)),
+                             kBrowserTimeoutMs);
+    QVERIFY(!mLog->lines().join(QLatin1Char('\n')).contains(QStringLiteral("externalURL is")));
     QCOMPARE(window.webView()->url(), mServer.searchURL());
-    QCOMPARE(mLog->count(QStringLiteral("Page finished loading")), 2);
-    QCOMPARE(mServer.exportRequestCount(), exportsBefore + 1);
-    QCOMPARE(mServer.lastExport().userAgent,
-             window.webView()->page()->profile()->httpUserAgent().toUtf8());
+    QVERIFY(!QFile::exists(exportPath()));
+    QVERIFY(mWorkspace.openedFiles.isEmpty());
 }
 
 void TestBrowserWindow::locationAssignment_byScript_navigatesNormally()
@@ -343,29 +338,6 @@ void TestBrowserWindow::fetch_httpErrorStatus_isAFailedFetch()
     QVERIFY(!fetched->ok);
     QCOMPARE(fetched->httpStatus, status);
     QVERIFY(fetched->body.isEmpty());
-}
-
-void TestBrowserWindow::close_duringFetch_bytesStillReachTheModel()
-{
-    logIn();
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 2, 28), QTime(17, 30), Qt::UTC));
-    QStringList workDays;
-    mModel->addObserver(this, [&workDays](const ModelNotification &notification) {
-        if (notification.userInfo.contains(QStringLiteral("BV_workDays")))
-            workDays.append(notification.userInfo.value(QStringLiteral("BV_workDays")).toString());
-    });
-    QSignalSpy answered(&mServer, &StandinServer::exportAnswered);
-    // The server runs on this thread, so the fetch is still waiting when the window closes.
-    mFactory.window->runScript(
-        QStringLiteral("document.getElementById('currentCsvFields').click();"),
-        [this](const ScriptOutcome &) { mFactory.window->window()->close(); });
-    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, kBrowserTimeoutMs);
-    QTRY_VERIFY(mFactory.window.isNull());
-    QTRY_COMPARE_WITH_TIMEOUT(workDays.size(), 1, kBrowserTimeoutMs);
-    // Created is the eleventh title of the stand-in's header: column K, Resolved beside it in L.
-    QVERIFY2(workDays.constFirst().endsWith(QStringLiteral("\t=ROUND(L2-K2,0)")),
-             qPrintable(workDays.constFirst()));
-    mModel->removeObserver(this);
 }
 
 QTEST_MAIN(TestBrowserWindow)

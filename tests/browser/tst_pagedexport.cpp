@@ -121,7 +121,8 @@ void TestPagedExport::threePages_mergeIntoTheIssuesUnderTheirTitles()
     const int exportsBefore = mServer.exportRequestCount();
     logInAndExport();
     QTRY_COMPARE_WITH_TIMEOUT(mWorkspace.openedFiles.size(), 1, kBrowserTimeoutMs);
-    QCOMPARE(mStatus, QStringLiteral("Saved 8 issues to ~/Downloads/JIRA.csv"));
+    QCOMPARE(mStatus,
+             QStringLiteral("Saved 8 issues to ~/Downloads/JIRA.csv (through the export menu)"));
     QCOMPARE(mServer.exportRequestCount() - exportsBefore, 3);
     QCOMPARE(mServer.lastExport().pageStart, 2 * kCap);
 
@@ -174,7 +175,8 @@ void TestPagedExport::fullPageThenEmptyPage_savesTheFirstPage()
     const int exportsBefore = mServer.exportRequestCount();
     logInAndExport();
     QTRY_COMPARE_WITH_TIMEOUT(mWorkspace.openedFiles.size(), 1, kBrowserTimeoutMs);
-    QCOMPARE(mStatus, QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv"));
+    QCOMPARE(mStatus,
+             QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv (through the export menu)"));
     QCOMPARE(mServer.exportRequestCount() - exportsBefore, 2);
     QCOMPARE(mServer.lastExport().pageStart, kCap);
     QVERIFY(mServer.lastExport().body.isEmpty());

@@ -77,8 +77,10 @@ void TestSlowJira::slowMenu_exportSucceeds()
     useTiming(0, 1500);
     logIn();
     mModel->downloadCSV();
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv"),
-                              kBrowserTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status(),
+        QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv (through the export menu)"),
+        kBrowserTimeoutMs);
     QVERIFY(mStatuses.contains(QStringLiteral("Waiting for Jira…")));
     QCOMPARE(mBeeper.beeps, 0);
     QCOMPARE(fileContents(exportPath()), mServer.lastExport().body);
@@ -90,8 +92,10 @@ void TestSlowJira::slowSearch_exportsTheNewQueryNeverThePrevious()
     logIn();
     const int exportsBefore = mServer.exportRequestCount();
     mModel->downloadCSV();
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv"),
-                              kBrowserTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status(),
+        QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv (through the export menu)"),
+        kBrowserTimeoutMs);
     // One export, of the query typed; the page's link named the empty search before it.
     QCOMPARE(mServer.exportRequestCount(), exportsBefore + 1);
     QCOMPARE(mServer.lastExport().query, kQuery);

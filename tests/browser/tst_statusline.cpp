@@ -90,7 +90,9 @@ void TestStatusLine::export_afterLogin_saysWhereAndHowMany()
     pressExport();
     // ABC-104, ABC-105 and ABC-106 were created from 2020-02-15 to 2020-02-28.
     QTRY_COMPARE_WITH_TIMEOUT(
-        statusText(), QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv"), kBrowserTimeoutMs);
+        statusText(),
+        QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv (through the export menu)"),
+        kBrowserTimeoutMs);
     QVERIFY(mStatuses.contains(QStringLiteral("Typing the query…")));
     QVERIFY(QFile::exists(exportPath()));
 }
@@ -125,7 +127,8 @@ void TestStatusLine::skipNoneFound_twoEmptySprints_countsTheStepsBack()
                                          "sprint before (1 of 49)"),
                           QStringLiteral("No issues from 2020-02-29 to 2020-03-13; trying the "
                                          "sprint before (2 of 49)")}));
-    QCOMPARE(statusText(), QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv"));
+    QCOMPARE(statusText(),
+             QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv (through the export menu)"));
 }
 
 void TestStatusLine::stop_duringTheStepsBack_savesNothing()
@@ -153,7 +156,9 @@ void TestStatusLine::export_pastTheCap_countsThePagesAndSavesThemAll()
     logIn();
     pressExport();
     QTRY_COMPARE_WITH_TIMEOUT(
-        statusText(), QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv"), kBrowserTimeoutMs);
+        statusText(),
+        QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv (through the export menu)"),
+        kBrowserTimeoutMs);
     QVERIFY(mStatuses.contains(QStringLiteral("Fetching issues 3–4…")));
 }
 
@@ -166,7 +171,8 @@ void TestStatusLine::searchWithSkipNoneFound_atTheCap_warnsOfLeftOutIssues()
                       Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(statusText(),
                               QStringLiteral("Found 2 issues from 2020-02-15 to 2020-02-28; Jira "
-                                             "may have left issues out, as its export stops at 2"),
+                                             "may have left issues out, as its export stops at 2 "
+                                             "(through the export menu)"),
                               kBrowserTimeoutMs);
 }
 

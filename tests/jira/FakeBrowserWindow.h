@@ -27,8 +27,10 @@ struct FakeBrowserRecord
     QList<std::optional<QString>> linkAddresses;
     std::optional<QString> linkAddress;
     QStringList linkReads;
-    // Scripts that fail with this outcome; every other script succeeds without a result.
+    // Scripts that fail with this outcome, and scripts that succeed with this result; every other
+    // script succeeds without a result.
     QHash<QString, ScriptOutcome> failures;
+    QHash<QString, QVariant> results;
     // Event-loop turns seen by the test's ticker when each script was run.
     QList<int> scriptTicks;
     int ticks = 0;
@@ -45,6 +47,22 @@ struct FakeBrowserRecord
     };
     QList<PageFetch> pageFetches;
     QList<QUrl> pageAddresses;
+    // What the model answered each followed export link: whether it was the command's export.
+    QList<bool> claims;
+
+    // Answers the oldest export fetch with a whole body, as Jira sends an export.
+    bool answerFetch(const QByteArray &body)
+    {
+        if (pageFetches.isEmpty())
+            return false;
+        const PageFetch fetch = pageFetches.takeFirst();
+        FetchedResponse response;
+        response.ok = true;
+        response.body = body;
+        response.httpStatus = 200;
+        fetch.completion(response);
+        return true;
+    }
 
     ScriptOutcome outcomeFor(const QString &script)
     {
@@ -52,6 +70,8 @@ struct FakeBrowserRecord
             --slowScripts[script];
             return {true, {}, QStringLiteral("TypeError: the element is not there yet")};
         }
+        if (results.contains(script))
+            return {false, results.value(script), {}};
         return failures.value(script);
     }
 };
@@ -72,7 +92,12 @@ public:
         mRecord.scripts.append(script);
         mRecord.scriptTicks.append(mRecord.ticks);
         const ScriptOutcome outcome = mRecord.outcomeFor(script);
-        QTimer::singleShot(0, this, [completion, outcome] { completion(outcome); });
+        QTimer::singleShot(0, this, [this, script, completion, outcome] {
+            // A click on the CSV export follows the export link, as a page does.
+            if (!outcome.failed && script == JiraScripts::clickCsvExport() && mLastLink)
+                mRecord.claims.append(mModel.webViewClaimsExport(QUrl(*mLastLink), true));
+            completion(outcome);
+        });
     }
 
     void readLinkAddress(const QString &elementId, AddressCompletion completion) override
@@ -81,6 +106,7 @@ public:
                                                    ? mRecord.linkAddress
                                                    : mRecord.linkAddresses.takeFirst();
         mRecord.linkReads.append(elementId);
+        mLastLink = address;
         QTimer::singleShot(0, this, [completion, address] { completion(address); });
     }
 
@@ -95,7 +121,7 @@ public:
         });
     }
 
-    void fetchExportPage(const QUrl &address, FetchCompletion completion) override
+    void fetchExport(const QUrl &address, FetchCompletion completion) override
     {
         mRecord.pageAddresses.append(address);
         mRecord.pageFetches.append({address, std::move(completion)});
@@ -116,6 +142,7 @@ public:
 private:
     BrevantModel &mModel;
     FakeBrowserRecord &mRecord;
+    std::optional<QString> mLastLink;
     bool mClosed = false;
 };
 

@@ -234,6 +234,7 @@ void ExportHandlingTest::export_savesOpensAndSetsFormula()
 
     // A second export replaces the first whole.
     const QByteArray shorter = "Created,Resolved\r\n";
+    mModel->downloadCSV();
     handle(shorter, Outcome::Formula);
     QCOMPARE(fileContents(path), shorter);
     QCOMPARE(workDays(), QStringLiteral("2020-03-20 11:59 PM\t=ROUND(B2-A2,0)"));
@@ -331,18 +332,24 @@ void ExportHandlingTest::skipCount_resetByResult_stopsAtFifty()
     emptyResults(48);
     // A result resets the count, so 49 more empty results are all stepped over.
     handle(kExport, Outcome::Formula);
+    mModel->jiraSearch();
     emptyResults(49);
     const QDateTime lastRetry = *mModel->sprintEndDate();
     QCOMPARE(lastRetry, kEndDate.addDays(-14 * 97));
 
-    // The fiftieth in a row: no retry, the date stays, and the count starts again.
+    // The fiftieth in a row: no retry, the date stays, the command ends, and the count starts
+    // again.
     mModel->downloadReceivedData(QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(!mModel->isJiraBusy(), kTimeout);
+    QCOMPARE(mModel->sprintEndDate(), lastRetry);
+    mModel->jiraSearch();
     handle(QByteArray(), Outcome::Retry);
     QCOMPARE(mModel->sprintEndDate(), lastRetry.addDays(-14));
     // That step back is running; a search starts only once it is stopped.
     mModel->stopJiraCommand();
     settleWithSearchResult();
-    QCOMPARE(mWindows->record.loads.size(), 97 + 1 + 1);
+    // The steps back, and the three searches started here.
+    QCOMPARE(mWindows->record.loads.size(), 97 + 1 + 3);
 }
 
 void ExportHandlingTest::readOnlyPreviousExport_isReplaced_data()

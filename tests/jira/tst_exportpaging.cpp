@@ -95,6 +95,8 @@ void ExportPagingTest::init()
     startModel();
     mModel->setSiteURLD(StringDictionary{{QStringLiteral("downloadCSV"), kSearchPage}});
     mModel->setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
+    // The query the export link names, so that the chain takes the link as its search's.
+    mModel->setQueryText(QStringLiteral("project = ABC AND summary ~ \"a&b\""));
     recordNotifications();
 }
 
@@ -118,8 +120,14 @@ QByteArray ExportPagingTest::savedFile() const
 
 void ExportPagingTest::receiveFirstPage(const QByteArray &firstPage, const QString &address)
 {
+    // The chain runs on the search page, whose CSV export links to address.
+    mWindows->record.linkAddress = address;
     mModel->downloadCSV();
-    mModel->downloadReceivedData(firstPage, QUrl(address));
+    mWindows->current->finishLoading();
+    QTRY_COMPARE_WITH_TIMEOUT(mWindows->record.pageFetches.size(), 1, kTimeout);
+    QCOMPARE(pageAddresses(), QList<QUrl>{QUrl(address)});
+    pageAddresses().clear();
+    QVERIFY(answerPage(page(firstPage)));
     QTRY_COMPARE_WITH_TIMEOUT(mWindows->record.pageFetches.size(), 1, kTimeout);
 }
 
@@ -151,8 +159,10 @@ void ExportPagingTest::fullPages_areFollowedUntilAShortOne_andSavedAsOne()
 
     QVERIFY(answerPage(page("\xEF\xBB\xBFIssue key,Sprint,Created,Resolved\r\n"
                             "ABC-7,S4,d7,r7\r\n")));
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Saved 7 issues to ~/Downloads/JIRA.csv"),
-                              kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status(),
+        QStringLiteral("Saved 7 issues to ~/Downloads/JIRA.csv (through the export menu)"),
+        kTimeout);
     QCOMPARE(savedFile(), QByteArray("\xEF\xBB\xBFIssue key,Sprint,Sprint,Created,Resolved\r\n"
                                      "ABC-1,S1,,d1,r1\r\n"
                                      "ABC-2,S1,,d2,\r\n"
@@ -175,17 +185,19 @@ void ExportPagingTest::pageAfterAFullOne_endsThePaging_data()
     QTest::addColumn<QByteArray>("secondPage");
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<QString>("expected");
+    const QString way = QStringLiteral(" (through the export menu)");
     const QString savedThree = QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv");
     QTest::newRow("a shorter page")
         << QByteArray("Issue key,Sprint,Created,Resolved\r\nABC-4,S2,d4,\r\n")
         << kFirstPage + "ABC-4,S2,d4,\r\n"
-        << QStringLiteral("Saved 4 issues to ~/Downloads/JIRA.csv");
-    QTest::newRow("an empty page") << QByteArray() << kFirstPage << savedThree;
+        << QStringLiteral("Saved 4 issues to ~/Downloads/JIRA.csv") + way;
+    QTest::newRow("an empty page") << QByteArray() << kFirstPage << savedThree + way;
     QTest::newRow("a page of the header alone")
-        << QByteArray("Issue key,Sprint,Created,Resolved\r\n") << kFirstPage << savedThree;
+        << QByteArray("Issue key,Sprint,Created,Resolved\r\n") << kFirstPage << savedThree + way;
     QTest::newRow("the first page again, from a server that does not page")
         << kFirstPage << kFirstPage
-        << savedThree + QStringLiteral("; Jira may have left issues out, as its export stops at 3");
+        << savedThree +
+               QStringLiteral("; Jira may have left issues out, as its export stops at 3") + way;
 }
 
 void ExportPagingTest::pageAfterAFullOne_endsThePaging()
@@ -215,7 +227,7 @@ void ExportPagingTest::pageLimit_endsThePagingAndSaysSo()
              QStringLiteral("Fetching issues 1,226–1,250…"));
     QCOMPARE(status(), QStringLiteral("Saved 1,250 issues to ~/Downloads/JIRA.csv; Jira may have "
                                       "more, as an export stops after 50 pages (1,250 issues): "
-                                      "narrow the query for the rest"));
+                                      "narrow the query for the rest (through the export menu)"));
     QCOMPARE(ExportRecords::issueCount(savedFile()), 1250);
     QVERIFY(mLog->contains(QStringLiteral("The export stopped at its limit of 50 pages")));
 }
@@ -235,9 +247,36 @@ void ExportPagingTest::failingPage_failsTheWholeExport_data()
         << FetchedResponse{false, {}, false, 0, QStringLiteral("Operation canceled")}
         << QStringLiteral(
                "Page 2 of the export could not be fetched: Operation canceled; nothing was saved");
+    const auto broken = [](const char *problem) -> QString {
+        return QStringLiteral("Page 2 of the export ") + QLatin1String(problem) +
+               QStringLiteral("; nothing was saved, the previous JIRA.csv is kept");
+    };
+    const QByteArray header = "\xEF\xBB\xBFIssue key,Sprint,Created,Resolved\r\n";
     QTest::newRow("a web page") << FetchedResponse{true, "<html></html>", true, 200, {}}
-                                << QStringLiteral("Jira answered page 2 of the export with a web "
-                                                  "page; nothing was saved");
+                                << broken("is a web page, not CSV (was the session signed out?)");
+    QTest::newRow("the sign-in page sent as plain text")
+        << FetchedResponse{true,
+                           "\n<!DOCTYPE html>\n<html><head><title>Log in</title></head>"
+                           "<body><form action=\"/login.jsp\"></form></body></html>\n",
+                           false,
+                           200,
+                           {}}
+        << broken("is a web page, not CSV (was the session signed out?)");
+    QTest::newRow("ends inside a quoted field")
+        << FetchedResponse{true, header + "ABC-4,\"S2,d4", false, 200, {}}
+        << broken("ended in the middle of a record");
+    QTest::newRow("ends before the last record's fields")
+        << FetchedResponse{true, header + "ABC-4,S2,d4,\r\nABC-5,S", false, 200, {}}
+        << broken("ended in the middle of a record");
+    QTest::newRow("ends without the line end the first page has")
+        << FetchedResponse{true, header + "ABC-4,S2,d4,r4", false, 200, {}}
+        << broken("ended in the middle of a record");
+    QTest::newRow("fewer bytes than announced")
+        << FetchedResponse{true, header + "ABC-4,S2,d4,\r\n", false, 200, {}, 500}
+        << broken("stopped after 52 of the 500 bytes Jira announced");
+    QTest::newRow("another export's columns")
+        << FetchedResponse{true, "Key,Title\r\nABC-4,Four\r\n", false, 200, {}}
+        << broken("has other columns than page 1");
 }
 
 void ExportPagingTest::failingPage_failsTheWholeExport()
@@ -278,7 +317,7 @@ void ExportPagingTest::user_endsThePaging_andNothingIsSaved()
         mWindows->current->close();
     QCOMPARE(status(), expected);
     QVERIFY(!mModel->isJiraBusy());
-    QCOMPARE(mWindows->record.fetchStops, ending == Ending::Stop ? 1 : 0);
+    QCOMPARE(mWindows->record.fetchStops, 1);
 
     // The page that was on its way when the user ended it, full as it is, is nobody's now.
     QVERIFY(answerPage(page(numberedPage(4, 3))));

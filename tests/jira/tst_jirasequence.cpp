@@ -88,9 +88,9 @@ public:
         Q_EMIT mFactory.scriptRun();
     }
     void evaluateJavaScript(const QString &script) override { mWindow->evaluateJavaScript(script); }
-    void fetchExportPage(const QUrl &address, FetchCompletion completion) override
+    void fetchExport(const QUrl &address, FetchCompletion completion) override
     {
-        mWindow->fetchExportPage(address, std::move(completion));
+        mWindow->fetchExport(address, std::move(completion));
     }
     void stopFetching() override { mWindow->stopFetching(); }
     void readLinkAddress(const QString &elementId, AddressCompletion completion) override
@@ -191,6 +191,8 @@ void JiraSequenceTest::init()
     mModel->setSiteURLD(StringDictionary{{QStringLiteral("jiraLogin"), kLoginPage},
                                          {QStringLiteral("jiraSearch"), kSearchPage},
                                          {QStringLiteral("downloadCSV"), kExportPage}});
+    // The page's CSV export links to Jira's export, which the command then fetches.
+    mWindows->record.linkAddress = QStringLiteral("http://127.0.0.1:9/sr/SearchRequest.csv");
     mModel->setEngineeringQueryTextD(StringDictionary{{QStringLiteral("Open work"), kQuery}});
     mModel->setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
     mModel->setEngineeringQueryName(QStringLiteral("Open work"));
@@ -273,10 +275,10 @@ void JiraSequenceTest::commands_loadTheirPageAndArm_data()
         << Command::Search << "jiraSearch" << true << QStringList{kSearchPage} << true;
     QTest::newRow("export loads its page and arms")
         << Command::Export << "downloadCSV" << true << QStringList{kExportPage} << true;
-    QTest::newRow("search without address loads nothing, still arms")
-        << Command::Search << "jiraSearch" << false << QStringList() << true;
-    QTest::newRow("export with empty address loads nothing, still arms")
-        << Command::Export << "downloadCSV" << false << QStringList() << true;
+    QTest::newRow("search without address loads nothing, arms nothing")
+        << Command::Search << "jiraSearch" << false << QStringList() << false;
+    QTest::newRow("export with empty address loads nothing, arms nothing")
+        << Command::Export << "downloadCSV" << false << QStringList() << false;
 }
 
 void JiraSequenceTest::commands_loadTheirPageAndArm()
@@ -373,39 +375,44 @@ void JiraSequenceTest::export_runsAllFourScriptsWithoutBlocking()
 
 void JiraSequenceTest::chain_failingStep_logsBothLinesAndBeepsOnce_data()
 {
-    QTest::addColumn<QString>("failingScript");
-    QTest::addColumn<int>("scriptsRun");
+    QTest::addColumn<QStringList>("failingScripts");
+    QTest::addColumn<QStringList>("scriptsRun");
 
-    QTest::newRow("set-text fails") << kSetText << 1;
-    QTest::newRow("search fails") << kSearch << 2;
-    QTest::newRow("csv export fails") << kCsvExport << 4;
+    // A Jira page without a search box: no other form of it either.
+    QTest::newRow("set-text fails")
+        << QStringList{kSetText} << QStringList{kSetText, JiraScripts::recognisePage()};
+    QTest::newRow("search fails, in either form")
+        << QStringList{kSearch, JiraScripts::pressDataCenterSearch()}
+        << QStringList{kSetText, kSearch, JiraScripts::pressDataCenterSearch()};
+    QTest::newRow("csv export fails")
+        << QStringList{kCsvExport} << QStringList{kSetText, kSearch, kExportMenu, kCsvExport};
 }
 
 void JiraSequenceTest::chain_failingStep_logsBothLinesAndBeepsOnce()
 {
-    QFETCH(QString, failingScript);
-    QFETCH(int, scriptsRun);
+    QFETCH(QStringList, failingScripts);
+    QFETCH(QStringList, scriptsRun);
 
-    mWindows->record.failures.insert(failingScript,
-                                     failure(QStringLiteral("TypeError: element is null")));
+    for (const QString &script : failingScripts)
+        mWindows->record.failures.insert(script,
+                                         failure(QStringLiteral("TypeError: element is null")));
+    mWindows->record.results.insert(JiraScripts::recognisePage(), QStringLiteral("jira"));
     mModel->downloadCSV();
     mWindows->current->finishLoading();
     QVERIFY(waitForBeep());
     waitPastNextStep();
     // The failing step was tried again while it waited for the page, and no step came after it.
     const QStringList scripts = mWindows->record.scripts;
-    QCOMPARE(distinctInOrder(scripts).size(), scriptsRun);
-    QCOMPARE(scripts.indexOf(failingScript), scriptsRun - 1);
-    QCOMPARE(scripts.last(), failingScript);
+    QCOMPARE(distinctInOrder(scripts), scriptsRun);
     QCOMPARE(errorLines(), (QStringList{QStringLiteral("Error TypeError: element is null"),
                                         QStringLiteral("Result (null)")}));
     QCOMPARE(mBeeper.beeps, 1);
 
-    // The model stays armed in export mode: the next page load starts over.
+    // The command has ended: a page load now starts nothing.
     mWindows->record.failures.clear();
     mWindows->current->finishLoading();
-    QVERIFY(waitForScripts(scripts.size() + 4));
-    QCOMPARE(mWindows->record.scripts.size(), scripts.size() + 4);
+    waitPastNextStep();
+    QCOMPARE(mWindows->record.scripts, scripts);
 }
 
 void JiraSequenceTest::chain_failingExportMenu_loggedTwiceBeepsOnce()

@@ -20,6 +20,10 @@ namespace {
 
 const QString kSearchPage = QStringLiteral("http://127.0.0.1:9/issues/?search");
 const QString kExportPage = QStringLiteral("http://127.0.0.1:9/issues/?export");
+// The CSV export's link on the search page.
+const QString kCsvLink =
+    QStringLiteral("http://127.0.0.1:9/sr/jira.issueviews:searchrequest-csv-current-fields/temp/"
+                   "SearchRequest.csv?tempMax=1000");
 const QDateTime kEndDate(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC);
 constexpr int kTimeout = 10000;
 
@@ -85,7 +89,8 @@ private:
     QString status() const { return mRecorder->last(QStringLiteral("BV_status")).toString(); }
     QString destination() const { return mHome->path() + QStringLiteral("/Downloads/JIRA.csv"); }
     // Runs an export, or a search with skip-none-found, up to the click on its CSV link.
-    void exportUpToTheClick(bool exporting = true);
+    // Runs the chain up to the fetch of the export that its click started.
+    void exportUpToTheClick(bool exporting = true, const QString &link = kCsvLink);
     void waitForScripts(qsizetype count);
     // Lets more than a step's delay pass, for showing that no further step runs.
     void waitPastNextStep();
@@ -96,6 +101,8 @@ void JiraStatusTest::init()
     startModel();
     // A missing element fails after a short wait, not after the 15 s a slow Jira gets.
     mModel->setStepPatience(std::chrono::milliseconds(300));
+    // A Jira page: one without a search box has none of another form either.
+    mWindows->record.results.insert(JiraScripts::recognisePage(), QStringLiteral("jira"));
     mModel->setSiteURLD(StringDictionary{{QStringLiteral("jiraSearch"), kSearchPage},
                                          {QStringLiteral("downloadCSV"), kExportPage}});
     mModel->setEngineeringQueryTextD(StringDictionary{
@@ -122,14 +129,16 @@ void JiraStatusTest::waitPastNextStep()
     loop.exec();
 }
 
-void JiraStatusTest::exportUpToTheClick(bool exporting)
+void JiraStatusTest::exportUpToTheClick(bool exporting, const QString &link)
 {
+    mWindows->record.linkAddress = link;
     if (exporting)
         mModel->downloadCSV();
     else
         mModel->jiraSearch();
     mWindows->current->finishLoading();
     waitForScripts(4);
+    QTRY_COMPARE_WITH_TIMEOUT(mWindows->record.pageFetches.size(), 1, kTimeout);
 }
 
 void JiraStatusTest::outcome_isSaidInTheStatusLine_data()
@@ -192,8 +201,11 @@ void JiraStatusTest::outcome_isSaidInTheStatusLine()
         {Outcome::NoExportMenu, JiraScripts::openExportMenu()},
         {Outcome::NoCsvExport, JiraScripts::clickCsvExport()}};
     if (failingScripts.contains(outcome)) {
-        mWindows->record.failures.insert(failingScripts.value(outcome),
-                                         {true, {}, QStringLiteral("TypeError: null")});
+        const ScriptOutcome missing{true, {}, QStringLiteral("TypeError: null")};
+        mWindows->record.failures.insert(failingScripts.value(outcome), missing);
+        // Nor a Search button of Data Center's.
+        if (outcome == Outcome::NoSearchButton)
+            mWindows->record.failures.insert(JiraScripts::pressDataCenterSearch(), missing);
         mModel->downloadCSV();
         mWindows->current->finishLoading();
         QTRY_COMPARE_WITH_TIMEOUT(mBeeper.beeps, 1, kTimeout);
@@ -203,26 +215,29 @@ void JiraStatusTest::outcome_isSaidInTheStatusLine()
         mWorkspace.opensFiles = outcome != Outcome::NoApplication;
         if (outcome == Outcome::NotWritten)
             QVERIFY(QDir().mkpath(destination()));
-        exportUpToTheClick(outcome != Outcome::FoundAtTheCap);
+        const bool atTheCap = outcome == Outcome::FoundAtTheCap;
+        exportUpToTheClick(!atTheCap,
+                           atTheCap ? kCsvLink.chopped(4) + QStringLiteral("3") : kCsvLink);
+        const auto failed = [](int status, const char *reason) {
+            return FetchedResponse{false, {}, false, status, QLatin1String(reason)};
+        };
+        FakeBrowserRecord &record = mWindows->record;
         switch (outcome) {
         case Outcome::Refused:
-            mModel->downloadFailed(401, QStringLiteral("Host requires authentication"));
+            record.pageFetches.takeFirst().completion(failed(401, "Host requires authentication"));
             break;
         case Outcome::ServerError:
-            mModel->downloadFailed(500, QStringLiteral("Internal server error"));
+            record.pageFetches.takeFirst().completion(failed(500, "Internal server error"));
             break;
         case Outcome::NoAnswer:
-            mModel->downloadFailed(0, QStringLiteral("Connection refused"));
-            break;
-        case Outcome::FoundAtTheCap:
-            mModel->downloadReceivedData(kExport, QUrl(kExportPage + QStringLiteral("&tempMax=3")));
+            record.pageFetches.takeFirst().completion(failed(0, "Connection refused"));
             break;
         case Outcome::NothingFound:
         case Outcome::NothingFoundSteppingBack:
-            mModel->downloadReceivedData(QByteArray());
+            QVERIFY(record.answerFetch(QByteArray()));
             break;
         default:
-            mModel->downloadReceivedData(kExport);
+            QVERIFY(record.answerFetch(kExport));
         }
     }
     QTRY_VERIFY2_WITH_TIMEOUT(QRegularExpression(expected).match(status()).hasMatch(),
@@ -234,12 +249,12 @@ void JiraStatusTest::outcome_isSaidInTheStatusLine()
 void JiraStatusTest::steps_areSaidAsTheyRun()
 {
     exportUpToTheClick();
-    mModel->downloadReceivedData(kExport);
+    QVERIFY(mWindows->record.answerFetch(kExport));
     QTRY_VERIFY_WITH_TIMEOUT(!mModel->isJiraBusy(), kTimeout);
     QCOMPARE(mRecorder->statuses(),
              (QStringList{"Opening the search page…", "Typing the query…", "Searching…",
                           "Opening the export menu…", "Exporting…",
-                          "Saved 3 issues to ~/Downloads/JIRA.csv"}));
+                          "Saved 3 issues to ~/Downloads/JIRA.csv (through the export menu)"}));
 }
 
 void JiraStatusTest::stop_atEachStep_leavesNothingRunningAndSavesNothing_data()
@@ -261,6 +276,7 @@ void JiraStatusTest::stop_atEachStep_leavesNothingRunningAndSavesNothing()
     QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier export") > 0);
     earlier.close();
 
+    mWindows->record.linkAddress = kCsvLink;
     mModel->downloadCSV();
     mWindows->current->finishLoading();
     if (point != StopPoint::BeforeTyping)
@@ -308,6 +324,7 @@ void JiraStatusTest::stop_duringSteppingBack_endsItAndStartsCountingAgain()
 
 void JiraStatusTest::secondCommand_duringAChain_startsNothing()
 {
+    mWindows->record.linkAddress = kCsvLink;
     mModel->downloadCSV();
     mModel->downloadCSV();
     QCOMPARE(status(),
@@ -328,9 +345,11 @@ void JiraStatusTest::slowPage_stepTriesAgainUntilItsElementIsThere()
     QTRY_COMPARE_WITH_TIMEOUT(mWindows->record.scripts.count(JiraScripts::clickCsvExport()), 3,
                               kTimeout);
     QVERIFY(mRecorder->statuses().contains(QStringLiteral("Waiting for Jira…")));
-    mModel->downloadReceivedData(kExport);
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv"),
-                              kTimeout);
+    QVERIFY(mWindows->record.answerFetch(kExport));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status(),
+        QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv (through the export menu)"),
+        kTimeout);
     QCOMPARE(mBeeper.beeps, 0);
     QVERIFY(!mLog->lines().join(QLatin1Char('\n')).contains(QStringLiteral("Error ")));
 }

@@ -103,9 +103,13 @@ const Issue kIssues[] = {
      {"metrics", "keyboard"}},
 };
 
-QByteArray csvField(const QString &text)
+QByteArray csvField(const QString &text, char delimiter)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')))
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [delimiter](QChar c) {
+        return c == QLatin1Char(delimiter) || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
+               c == QLatin1Char('\n');
+    });
+    if (plain)
         return text.toUtf8();
     QString quoted = text;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
@@ -166,24 +170,26 @@ QList<qsizetype> columnCounts(const QList<StandinIssues::ExportedIssue> &issues)
     return counts;
 }
 
-QByteArray csvHeader(const StandinIssues::ExportedIssue &issue, const QList<qsizetype> &counts)
+QByteArray csvHeader(const StandinIssues::ExportedIssue &issue, const QList<qsizetype> &counts,
+                     char delimiter)
 {
     QByteArrayList titles;
     for (qsizetype i = 0; i < issue.size(); ++i) {
         for (qsizetype n = 0; n < counts[i]; ++n)
-            titles.append(issue[i].first);
+            titles.append(csvField(QString::fromUtf8(issue[i].first), delimiter));
     }
-    return titles.join(',') + "\r\n";
+    return titles.join(delimiter) + "\r\n";
 }
 
-QByteArray csvLine(const StandinIssues::ExportedIssue &issue, const QList<qsizetype> &counts)
+QByteArray csvLine(const StandinIssues::ExportedIssue &issue, const QList<qsizetype> &counts,
+                   char delimiter)
 {
     QByteArrayList fields;
     for (qsizetype i = 0; i < issue.size(); ++i) {
         for (qsizetype n = 0; n < counts[i]; ++n)
-            fields.append(csvField(issue[i].second.value(n)));
+            fields.append(csvField(issue[i].second.value(n), delimiter));
     }
-    return fields.join(',') + "\r\n";
+    return fields.join(delimiter) + "\r\n";
 }
 
 std::optional<QDate> boundAfter(const QString &query, const QString &comparison)
@@ -228,22 +234,22 @@ QList<ExportedIssue> exportedIssues(const QString &query)
     return issues;
 }
 
-QByteArray exportCsv(const QString &query, qsizetype start, qsizetype maxIssues)
+QByteArray exportCsv(const QString &query, qsizetype start, qsizetype maxIssues, char delimiter)
 {
     const QList<ExportedIssue> page =
         exportedIssues(query).mid(start, std::max<qsizetype>(maxIssues, 0));
     if (page.isEmpty())
         return {};
     const QList<qsizetype> counts = columnCounts(page);
-    QByteArray csv = csvHeader(page.constFirst(), counts);
+    QByteArray csv = csvHeader(page.constFirst(), counts, delimiter);
     for (const ExportedIssue &issue : page)
-        csv += csvLine(issue, counts);
+        csv += csvLine(issue, counts, delimiter);
     return csv;
 }
 
 } // namespace StandinIssues
 
-QByteArray StandinIssues::searchResultsJson(const QString &query)
+QJsonArray StandinIssues::searchResults(const QString &query)
 {
     const CreatedRange range = createdRange(query);
     QJsonArray results;
@@ -255,7 +261,12 @@ QByteArray StandinIssues::searchResultsJson(const QString &query)
                                    {QStringLiteral("status"), QString::fromLatin1(issue.status)},
                                    {QStringLiteral("created"), jiraDate(issue.created)}});
     }
-    return QJsonDocument(results).toJson(QJsonDocument::Compact);
+    return results;
+}
+
+QByteArray StandinIssues::searchResultsJson(const QString &query)
+{
+    return QJsonDocument(searchResults(query)).toJson(QJsonDocument::Compact);
 }
 
 std::optional<std::pair<QString, QString>> StandinIssues::summaryAndStatus(const QString &key)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,13 +28,16 @@ QList<ExportedIssue> exportedIssues(const QString &query);
 // A page of the export of those issues, as Jira cuts an export into pages of "tempMax": at most
 // maxIssues of them from the start-th on (from 0), a header line and one line per issue, each
 // ended by CRLF; empty when no issue is left. Repeated titles stand as often as the issues on
-// that page need, so pages may differ in their columns.
-QByteArray exportCsv(const QString &query, qsizetype start, qsizetype maxIssues);
+// that page need, so pages may differ in their columns. Fields are parted by the delimiter, and
+// quoted where they hold it, a quote or a line break.
+QByteArray exportCsv(const QString &query, qsizetype start, qsizetype maxIssues,
+                     char delimiter = ',');
 
 // The summary and status of the issue with that key, for its page; none for an unknown key.
 std::optional<std::pair<QString, QString>> summaryAndStatus(const QString &key);
 
 // What the search page lists for the query: a JSON array of {key, summary, status, created}.
+QJsonArray searchResults(const QString &query);
 QByteArray searchResultsJson(const QString &query);
 
 } // namespace StandinIssues

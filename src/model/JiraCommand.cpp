@@ -1,0 +1,587 @@
+#include "JiraCommand.h"
+
+#include "BrowserWindow.h"
+#include "ExportLink.h"
+#include "ExportRecords.h"
+#include "JiraScripts.h"
+#include "Log.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The least waits of the classic chain: from the page load to typing, to Search, to the export
+// menu, and from the menu to the click on the CSV export.
+constexpr auto kSetTextDelay = 300ms;
+constexpr auto kSearchDelay = 200ms;
+constexpr auto kExportDelay = 200ms;
+constexpr auto kExportMenuWait = 500ms;
+// How often a step waiting for a slow Jira looks again.
+constexpr auto kRetryInterval = 100ms;
+// The most issues Jira puts in one export.
+constexpr qsizetype kJiraExportCap = 1000;
+
+QUrl comparable(const QUrl &address)
+{
+    return address.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment);
+}
+
+} // namespace
+
+JiraCommand::JiraCommand(BrowserWindow &window, Purpose purpose, const QUrl &page, Host host,
+                         std::chrono::milliseconds patience, QObject *parent)
+    : QObject(parent)
+    , mWindow(window)
+    , mPurpose(purpose)
+    , mPage(page)
+    , mHost(std::move(host))
+    , mPatience(patience)
+{
+    mTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5% late, and the chain's waits add up on every export.
+    mTimer.setTimerType(Qt::PreciseTimer);
+    connect(&mTimer, &QTimer::timeout, this, [this] {
+        if (const std::function<void()> next = std::exchange(mNext, {}))
+            next();
+    });
+}
+
+JiraCommand::~JiraCommand() = default;
+
+void JiraCommand::abandon()
+{
+    if (mEnded)
+        return;
+    mEnded = true;
+    mTimer.stop();
+    mNext = {};
+    // An export still being fetched is for nobody now.
+    mWindow.stopFetching();
+}
+
+void JiraCommand::start()
+{
+    ++mRun;
+    mEnded = false;
+    mTimer.stop();
+    mFetching = false;
+    mPaging.reset();
+    mFirstPage.reset();
+    mExpectedLink.reset();
+    mExpectsDialogDownload = false;
+    mWindow.loadURL(mPage.toString(QUrl::FullyEncoded));
+    if (!mQuiet)
+        mHost.status(JiraStatus::openingPage(false));
+}
+
+void JiraCommand::pageLoaded()
+{
+    if (mEnded || mFetching)
+        return;
+    // A page that loads while the steps run starts them over.
+    ++mRun;
+    mForm = Form::NotKnownYet;
+    mExpectedLink.reset();
+    mExpectsDialogDownload = false;
+    mDialogPressed = false;
+    mQuery = mHost.queryText();
+    schedule(kSetTextDelay, [this] {
+        beginStep(ChainStep::SetText);
+        typeQuery();
+    });
+}
+
+void JiraCommand::run(const QString &script, Then then)
+{
+    mWindow.runScript(script, [self = QPointer<JiraCommand>(this), run = mRun,
+                               then = std::move(then)](const ScriptOutcome &outcome) {
+        if (self && !self->mEnded && run == self->mRun)
+            then(outcome);
+    });
+}
+
+void JiraCommand::schedule(std::chrono::milliseconds delay, std::function<void()> step)
+{
+    mNext = std::move(step);
+    mTimer.start(delay);
+}
+
+void JiraCommand::beginStep(ChainStep step)
+{
+    mStep = step;
+    mDeadline.setRemainingTime(mPatience);
+    mWaitingSaid = false;
+    if (!mQuiet)
+        mHost.status(JiraStatus::stepRunning(step));
+}
+
+void JiraCommand::retryOrFail(const ScriptOutcome &failure, std::function<void()> again,
+                              std::function<void()> atDeadline)
+{
+    if (!mDeadline.hasExpired()) {
+        if (!mWaitingSaid && !mQuiet)
+            mHost.status(JiraStatus::waitingForJira());
+        mWaitingSaid = true;
+        schedule(kRetryInterval, std::move(again));
+        return;
+    }
+    if (atDeadline) {
+        atDeadline();
+        return;
+    }
+    JiraScripts::logFailure(failure);
+    fail(JiraStatus::missingElement(mStep, formName()));
+}
+
+QString JiraCommand::formName() const
+{
+    switch (mForm) {
+    case Form::DataCenter:
+        return JiraStatus::dataCenterForm();
+    case Form::Cloud:
+        return JiraStatus::cloudForm();
+    case Form::Classic:
+    case Form::NotKnownYet:
+        break;
+    }
+    return {};
+}
+
+void JiraCommand::fail(const QString &status, bool beep)
+{
+    if (beep)
+        mHost.beep();
+    end({Ending::Kind::Failed, {}, {}, status});
+}
+
+void JiraCommand::end(const Ending &ending)
+{
+    mEnded = true;
+    mTimer.stop();
+    mNext = {};
+    mExpectedLink.reset();
+    mExpectsDialogDownload = false;
+    mHost.ended(ending);
+}
+
+// The advanced-search box of Jira 6 to 10 takes the query as the classic chain types it; a page
+// without one is recognised by what it has instead.
+void JiraCommand::typeQuery()
+{
+    run(JiraScripts::setSearchText(mQuery), [this](const ScriptOutcome &outcome) {
+        if (outcome.failed) {
+            recogniseOtherForm(outcome);
+            return;
+        }
+        schedule(kSearchDelay, [this] {
+            beginStep(ChainStep::Search);
+            pressSearch();
+        });
+    });
+}
+
+void JiraCommand::recogniseOtherForm(const ScriptOutcome &setTextFailure)
+{
+    run(JiraScripts::recognisePage(), [this, setTextFailure](const ScriptOutcome &outcome) {
+        const QString form = outcome.failed ? QString() : outcome.result.toString();
+        if (form == QLatin1String("cloud")) {
+            mForm = Form::Cloud;
+            typeIntoEditor();
+            return;
+        }
+        // Basic mode has been switched to Advanced; the box comes with it.
+        const bool unknown = form != QLatin1String("basic") && form != QLatin1String("jira");
+        retryOrFail(
+            setTextFailure, [this] { typeQuery(); },
+            [this, setTextFailure, unknown] {
+                if (unknown && mPurpose == Purpose::Export) {
+                    logLine(QStringLiteral("The page has no search box of a known form"));
+                    exportDirectly(JiraStatus::wentDirectly());
+                    return;
+                }
+                JiraScripts::logFailure(setTextFailure);
+                fail(JiraStatus::missingElement(ChainStep::SetText, formName()));
+            });
+    });
+}
+
+void JiraCommand::typeIntoEditor()
+{
+    run(JiraScripts::typeIntoQueryEditor(mQuery), [this](const ScriptOutcome &outcome) {
+        if (outcome.failed) {
+            retryOrFail(outcome, [this] { typeIntoEditor(); });
+            return;
+        }
+        if (outcome.result.toString() != mQuery.value_or(QString())) {
+            logLine(QStringLiteral("The query editor holds ") % outcome.result.toString());
+            fail(JiraStatus::queryNotTaken());
+            return;
+        }
+        schedule(kSearchDelay, [this] {
+            beginStep(ChainStep::Search);
+            pressSearch();
+        });
+    });
+}
+
+void JiraCommand::pressSearch()
+{
+    if (mForm == Form::Cloud) {
+        run(JiraScripts::pressCloudSearch(), [this](const ScriptOutcome &outcome) {
+            outcome.failed ? retryOrFail(outcome, [this] { pressSearch(); }) : afterSearch();
+        });
+        return;
+    }
+    // The classic button first, as Jira 6 and 7 draw it; then Data Center's.
+    run(JiraScripts::pressSearch(), [this](const ScriptOutcome &classic) {
+        if (!classic.failed) {
+            mForm = Form::Classic;
+            afterSearch();
+            return;
+        }
+        run(JiraScripts::pressDataCenterSearch(), [this, classic](const ScriptOutcome &outcome) {
+            if (outcome.failed) {
+                retryOrFail(classic, [this] { pressSearch(); });
+                return;
+            }
+            mForm = Form::DataCenter;
+            afterSearch();
+        });
+    });
+}
+
+void JiraCommand::afterSearch()
+{
+    if (mPurpose == Purpose::Search && !mHost.exportsAfterSearch()) {
+        end({Ending::Kind::Searched, {}, {}, {}});
+        return;
+    }
+    switch (mForm) {
+    case Form::Cloud:
+        exportDirectly(JiraStatus::wentDirectlyFromCloud());
+        return;
+    case Form::DataCenter:
+        schedule(kExportDelay, [this] {
+            beginStep(ChainStep::ExportMenu);
+            awaitResults();
+        });
+        return;
+    case Form::Classic:
+    case Form::NotKnownYet:
+        schedule(kExportDelay, [this] {
+            beginStep(ChainStep::ExportMenu);
+            // Submitted twice on purpose: the first only logs a failure, the second goes on.
+            mWindow.evaluateJavaScript(JiraScripts::openExportMenu());
+            openClassicExportMenu();
+        });
+        return;
+    }
+}
+
+void JiraCommand::openClassicExportMenu()
+{
+    run(JiraScripts::openExportMenu(), [this](const ScriptOutcome &outcome) {
+        if (outcome.failed) {
+            retryOrFail(outcome, [this] { openClassicExportMenu(); });
+            return;
+        }
+        // The menu needs a moment to open; a timer keeps the window responsive meanwhile.
+        schedule(kExportMenuWait, [this] {
+            beginStep(ChainStep::CsvExport);
+            chooseCsv();
+        });
+    });
+}
+
+// Data Center searches in the page and draws the results header anew; the export menu is the
+// one of the typed query's results only once the address names that query and the header is new.
+void JiraCommand::awaitResults()
+{
+    run(JiraScripts::resultsShownFor(mQuery.value_or(QString())),
+        [this](const ScriptOutcome &outcome) {
+            const QVariantMap shown = outcome.result.toMap();
+            const QVariant query = shown.value(QStringLiteral("query"));
+            const bool forTypedQuery =
+                query.isNull() || ExportLink::comparable(query.toString()) ==
+                                      ExportLink::comparable(mQuery.value_or(QString()));
+            if (!outcome.failed && shown.value(QStringLiteral("fresh")).toBool() && forTypedQuery) {
+                openCurrentExportMenu();
+                return;
+            }
+            retryOrFail(
+                outcome, [this] { awaitResults(); },
+                [this] {
+                    logLine(QStringLiteral("Jira had not finished the search"));
+                    fail(JiraStatus::searchUnfinished());
+                });
+        });
+}
+
+void JiraCommand::openCurrentExportMenu()
+{
+    run(JiraScripts::openCurrentExportMenu(), [this](const ScriptOutcome &outcome) {
+        if (outcome.failed) {
+            retryOrFail(outcome, [this] { openCurrentExportMenu(); });
+            return;
+        }
+        schedule(kExportMenuWait, [this] {
+            beginStep(ChainStep::CsvExport);
+            chooseCsv();
+        });
+    });
+}
+
+void JiraCommand::chooseCsv()
+{
+    if (mForm == Form::DataCenter) {
+        // A menu opened on results that have been drawn anew since is gone with them.
+        run(JiraScripts::exportMenuIsCurrent(), [this](const ScriptOutcome &outcome) {
+            if (!outcome.failed && !outcome.result.toBool()) {
+                logLine(QStringLiteral("The export menu belonged to earlier results; opening "
+                                       "it again"));
+                openCurrentExportMenu();
+                return;
+            }
+            mWindow.readLinkAddress(QStringLiteral("currentCsvFields"),
+                                    [self = QPointer<JiraCommand>(this),
+                                     run = mRun](const std::optional<QString> &address) {
+                                        if (self && !self->mEnded && run == self->mRun)
+                                            self->clickCsvExport(address);
+                                    });
+        });
+        return;
+    }
+    mWindow.readLinkAddress(
+        QStringLiteral("currentCsvFields"),
+        [self = QPointer<JiraCommand>(this), run = mRun](const std::optional<QString> &address) {
+            if (self && !self->mEnded && run == self->mRun)
+                self->clickCsvExport(address);
+        });
+}
+
+// The export link names the query of the search the page last finished; until that is the query
+// typed, the click would export the search before.
+void JiraCommand::clickCsvExport(const std::optional<QString> &linkAddress)
+{
+    const QString typed = mQuery.value_or(QString());
+    if (linkAddress && !ExportLink::isForQuery(*linkAddress, typed)) {
+        retryOrFail(
+            {}, [this] { chooseCsv(); },
+            [this] {
+                logLine(QStringLiteral("Jira had not finished the search"));
+                fail(JiraStatus::searchUnfinished());
+            });
+        return;
+    }
+    // A menu item that runs a script of Jira's opens its export dialog instead of a link.
+    const bool realLink =
+        linkAddress && !linkAddress->isEmpty() && !linkAddress->endsWith(QLatin1Char('#')) &&
+        !linkAddress->startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
+    if (realLink) {
+        const QUrl address(*linkAddress, QUrl::TolerantMode);
+        if (const std::optional<QString> refused = ExportLink::refusal(address, mPage)) {
+            logLine(QStringLiteral("The export link was refused: ") % *linkAddress);
+            fail(JiraStatus::exportRefused(*refused));
+            return;
+        }
+        mExpectedLink = comparable(address);
+    }
+    run(JiraScripts::clickCsvExport(), [this](const ScriptOutcome &outcome) {
+        if (outcome.failed) {
+            retryOrFail(outcome, [this] { chooseCsv(); });
+            return;
+        }
+        if (!mFetching)
+            awaitExportStart();
+    });
+}
+
+// The click either followed the export link, or opened Jira's export dialog, whose Export starts
+// the download.
+void JiraCommand::awaitExportStart()
+{
+    if (mDialogPressed) {
+        retryOrFail(
+            {}, [this] { awaitExportStart(); },
+            [this] { fail(JiraStatus::missingElement(ChainStep::CsvExport, formName())); });
+        return;
+    }
+    run(JiraScripts::prepareCsvDialog(), [this](const ScriptOutcome &outcome) {
+        if (mFetching)
+            return;
+        if (outcome.failed || !outcome.result.toBool()) {
+            retryOrFail(
+                outcome, [this] { awaitExportStart(); },
+                [this] {
+                    logLine(QStringLiteral("The CSV export started no export"));
+                    fail(JiraStatus::missingElement(ChainStep::CsvExport, formName()));
+                });
+            return;
+        }
+        mExpectsDialogDownload = true;
+        mDialogPressed = true;
+        mWay = JiraStatus::wentThroughDialog();
+        run(JiraScripts::pressCsvDialogExport(), [this](const ScriptOutcome &pressed) {
+            if (!mFetching)
+                pressed.failed ? retryOrFail(pressed, [this] { awaitExportStart(); })
+                               : awaitExportStart();
+        });
+    });
+}
+
+bool JiraCommand::claimExport(const QUrl &address, bool linkClicked)
+{
+    if (mEnded || mFetching)
+        return false;
+    const bool expectedLink = linkClicked && mExpectedLink && comparable(address) == *mExpectedLink;
+    const bool dialogDownload = mExpectsDialogDownload && ExportLink::isCsvExport(address);
+    if (!expectedLink && !dialogDownload)
+        return false;
+    if (expectedLink && mWay.isEmpty())
+        mWay = JiraStatus::wentThroughMenu();
+    logLine(QStringLiteral("externalURL is ") % address.toString());
+    if (const std::optional<QString> refused = ExportLink::refusal(address, mPage)) {
+        // Refused after the browser has been told not to follow it.
+        mFetching = true;
+        QMetaObject::invokeMethod(
+            this, [this, refused] { fail(JiraStatus::exportRefused(*refused)); },
+            Qt::QueuedConnection);
+        return true;
+    }
+    fetch(address);
+    return true;
+}
+
+void JiraCommand::exportDirectly(const QString &why)
+{
+    mWay = why;
+    const QUrl address =
+        ExportLink::directAddress(mPage, mQuery.value_or(QString()), kJiraExportCap);
+    logLine(QStringLiteral("Exporting directly from ") % address.toString());
+    if (!mQuiet)
+        mHost.status(JiraStatus::stepRunning(ChainStep::CsvExport));
+    fetch(address);
+}
+
+void JiraCommand::fetch(const QUrl &address)
+{
+    mFetching = true;
+    mTimer.stop();
+    mNext = {};
+    mExpectedLink.reset();
+    mExpectsDialogDownload = false;
+    if (!mPaging)
+        mExportAddress = address;
+    mWindow.fetchExport(address,
+                        [self = QPointer<JiraCommand>(this)](const FetchedResponse &response) {
+                            if (self && !self->mEnded)
+                                self->pageArrived(response);
+                        });
+}
+
+void JiraCommand::pageArrived(const FetchedResponse &response)
+{
+    const int page = mPaging ? mPaging->nextPageNumber() : 1;
+    if (!response.ok) {
+        logLine(QStringLiteral("The export failed at page %1; nothing was saved").arg(page));
+        fail(page == 1 ? JiraStatus::fetchFailed(response.httpStatus, response.error)
+                       : JiraStatus::pageFailed(page, response.httpStatus, response.error),
+             false);
+        return;
+    }
+    if (const std::optional<QString> problem = ExportPageCheck::transportProblem(response)) {
+        failPage(page, *problem);
+        return;
+    }
+    if (mPaging)
+        laterPageArrived(response.body);
+    else
+        firstPageArrived(response.body);
+}
+
+void JiraCommand::firstPageArrived(const QByteArray &body)
+{
+    // No bytes at all is Jira's answer for a search that found nothing.
+    if (body.isEmpty()) {
+        end({Ending::Kind::Exported, body, mWay, {}});
+        return;
+    }
+    if (const std::optional<QString> problem = ExportPageCheck::problem(body)) {
+        failPage(1, *problem);
+        return;
+    }
+    const qsizetype cap = ExportRecords::exportCap(mExportAddress);
+    const bool full = ExportRecords::issueCount(body, cap) == cap;
+    if (full && mPurpose == Purpose::Export) {
+        // Jira cut the export off: the rest is fetched first, and saved with it.
+        mFirstPage = ExportPageCheck::firstPageOf(body);
+        mPaging.emplace(mExportAddress, cap, body);
+        const QUrl next = mPaging->nextPageAddress();
+        logLine(QStringLiteral("Export page %1 is %2")
+                    .arg(QString::number(mPaging->nextPageNumber()), next.toString()));
+        mHost.status(JiraStatus::fetchingIssues(cap + 1, 2 * cap));
+        fetch(next);
+        return;
+    }
+    end({Ending::Kind::Exported,
+         body,
+         (full ? JiraStatus::mayBeCutOff(cap) : QString()) + mWay,
+         {}});
+}
+
+void JiraCommand::laterPageArrived(const QByteArray &body)
+{
+    const int page = mPaging->nextPageNumber();
+    if (!body.isEmpty()) {
+        if (const std::optional<QString> problem = ExportPageCheck::problem(body, &*mFirstPage)) {
+            failPage(page, *problem);
+            return;
+        }
+    }
+    switch (mPaging->add(body)) {
+    case ExportPaging::Next::FetchPage: {
+        const QUrl next = mPaging->nextPageAddress();
+        logLine(QStringLiteral("Export page %1 is %2")
+                    .arg(QString::number(mPaging->nextPageNumber()), next.toString()));
+        const qsizetype fetched = mPaging->issuesFetched();
+        mHost.status(JiraStatus::fetchingIssues(fetched + 1, fetched + mPaging->pageSize()));
+        fetch(next);
+        return;
+    }
+    case ExportPaging::Next::Complete:
+        finishPaging({});
+        return;
+    case ExportPaging::Next::RepeatedPage:
+        logLine(QStringLiteral("Export page %1 repeats the page before; Jira does not page its "
+                               "exports")
+                    .arg(page));
+        finishPaging(JiraStatus::mayBeCutOff(mPaging->pageSize()));
+        return;
+    case ExportPaging::Next::PageLimitReached:
+        logLine(QStringLiteral("The export stopped at its limit of %1 pages")
+                    .arg(ExportPaging::kMostPages));
+        finishPaging(
+            JiraStatus::pageLimitReached(ExportPaging::kMostPages, mPaging->issuesFetched()));
+        return;
+    }
+}
+
+void JiraCommand::finishPaging(const QString &note)
+{
+    const qsizetype pages = mPaging->nextPageNumber() - 1;
+    const QByteArray merged = mPaging->takeMerged();
+    mPaging.reset();
+    logLine(QStringLiteral("Merged %1 export pages into %2 bytes")
+                .arg(QString::number(pages), QString::number(merged.size())));
+    end({Ending::Kind::Exported, merged, note + mWay, {}});
+}
+
+void JiraCommand::failPage(int page, const QString &problem)
+{
+    logLine(QStringLiteral("Page %1 of the export %2").arg(QString::number(page), problem));
+    logLine(QStringLiteral("The export failed at page %1; nothing was saved").arg(page));
+    fail(JiraStatus::pageBroken(page, problem), false);
+}
