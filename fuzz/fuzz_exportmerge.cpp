@@ -2,8 +2,11 @@
 // the merge ends; for pages without double quotes, where records and fields are plain to see,
 // the promise is checked against an expectation worked out here: every title as often as the page
 // with most of it, and every field of every record under its own title and occurrence, in order.
+// Every later page that the check takes for whole is also cut at every byte: a cut page is never
+// taken, unless the cut falls exactly between two records, where nothing in the bytes shows it.
 #include "CsvScanner.h"
 #include "ExportMerge.h"
+#include "ExportPageCheck.h"
 #include "FuzzSupport.h"
 
 #include <QByteArrayList>
@@ -80,6 +83,40 @@ void check(const QList<Records> &pages, const Records &merged)
     }
 }
 
+// Where each record of the page ends, the line end included: the only places a cut page may pass.
+QList<qsizetype> recordEnds(QByteArrayView page)
+{
+    QList<qsizetype> ends;
+    const QByteArrayView text = CsvScanner::withoutByteOrderMark(page);
+    const qsizetype offset = page.size() - text.size();
+    CsvScanner scanner(text);
+    CsvFields fields;
+    while (scanner.nextRecord(fields))
+        ends.append(offset + scanner.position());
+    return ends;
+}
+
+void checkCuts(const QByteArrayList &pages)
+{
+    if (pages.size() < 2)
+        return;
+    const ExportPageCheck::FirstPage first = ExportPageCheck::firstPageOf(pages.constFirst());
+    // Without a line end to hold the later pages to, a cut in a last field cannot be seen.
+    if (first.lineEnd.isEmpty())
+        return;
+    for (qsizetype p = 1; p < pages.size(); ++p) {
+        const QByteArray &page = pages.at(p);
+        if (page.isEmpty() || page.size() > 2048 || ExportPageCheck::problem(page, &first))
+            continue;
+        const QList<qsizetype> ends = recordEnds(page);
+        for (qsizetype cut = 1; cut < page.size(); ++cut) {
+            if (!ExportPageCheck::problem(page.first(cut), &first) && !ends.contains(cut))
+                broken(QStringLiteral("a cut page is never taken for whole"),
+                       QString::fromUtf8(page.first(cut)));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -93,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView bytes = bytesOf(data, size);
     const QByteArrayList pages = bytes.toByteArray().split('\0');
     const QByteArray merged = ExportMerge::merged(pages);
+    checkCuts(pages);
     if (bytes.contains('"'))
         return 0;
     QList<Records> read;

@@ -10,13 +10,17 @@ namespace {
 const char *const kJiraPaths[] = {"/issues", "/secure/", "/browse/",   "/login.jsp", "/sr/",
                                   "/rest/",  "/jira/",   "/projects/", "/plugins/"};
 
+// The path below which Jira's pages lie; empty, the root, when the path names none of them.
 QString contextPath(const QString &path)
 {
-    qsizetype cut = path.size();
+    qsizetype cut = 0;
+    bool found = false;
     for (const char *page : kJiraPaths) {
         const qsizetype at = path.indexOf(QLatin1String(page));
-        if (at >= 0)
-            cut = std::min(cut, at);
+        if (at >= 0 && (!found || at < cut)) {
+            cut = at;
+            found = true;
+        }
     }
     QString context = path.left(cut);
     while (context.endsWith(QLatin1Char('/')))

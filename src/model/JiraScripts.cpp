@@ -119,14 +119,12 @@ QString typeIntoQueryEditor(const std::optional<QString> &text)
     all.selectNodeContents(editor);
     selection.addRange(all);
     const typed = document.execCommand('insertText', false, text);
-    if (!typed || editor.innerText.replace(/
-$/, '') !== text) {
+    if (!typed || editor.innerText.replace(/\n$/, '') !== text) {
         editor.textContent = text;
         editor.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText',
                                                        data: text }));
     }
-    return editor.innerText.replace(/
-$/, '');
+    return editor.innerText.replace(/\n$/, '');
 })(%1))")
         .arg(quoted(text.value_or(QString())));
 }

@@ -191,7 +191,8 @@ QString pageFailed(int page, int httpStatus, const QString &reason)
         return tr("Jira refused page %1 of the export (%2): log in first; nothing was saved")
             .arg(page)
             .arg(httpStatus);
-    if (httpStatus != 0)
+    // A transfer cut off after a good status is the connection's failure, not Jira's answer.
+    if (httpStatus >= 400)
         return tr("Jira answered %1 to page %2 of the export; nothing was saved")
             .arg(httpStatus)
             .arg(page);
@@ -242,7 +243,7 @@ QString fetchFailed(int httpStatus, const QString &reason)
 {
     if (httpStatus == 401 || httpStatus == 403)
         return tr("Jira refused the export (%1): log in first").arg(httpStatus);
-    if (httpStatus != 0)
+    if (httpStatus >= 400)
         return tr("Jira answered %1 to the export").arg(httpStatus);
     return tr("The export could not be fetched: %1").arg(reason);
 }

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -138,6 +139,8 @@ private Q_SLOTS:
     void destinationPath_createsNothing();
     void failedWrite_keepsOldFileAndItsFormula_data();
     void failedWrite_keepsOldFileAndItsFormula();
+    void failedWrite_saysWhatHappened_data();
+    void failedWrite_saysWhatHappened();
     void header_formula_data();
     void header_formula();
     void header_jiraShaped_findsCreatedPastZ();
@@ -427,6 +430,44 @@ void ExportHandlingTest::failedWrite_keepsOldFileAndItsFormula()
     // Nothing half-written is left behind.
     QCOMPARE(QDir(downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("JIRA.csv")});
+}
+
+void ExportHandlingTest::failedWrite_saysWhatHappened_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("disk full") << ENOSPC << QStringLiteral("the disk is full")
+                               << QStringLiteral("No space left on the disk for {path}");
+    QTest::newRow("no permission") << EACCES << QStringLiteral("it may not be written in {folder}")
+                                   << QStringLiteral("No permission to write in {folder}");
+    QTest::newRow("read-only file system")
+        << EROFS << QStringLiteral("it may not be written in {folder}")
+        << QStringLiteral("No permission to write in {folder}");
+}
+
+void ExportHandlingTest::failedWrite_saysWhatHappened()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QFETCH(QString, detail);
+    QVERIFY(QDir().mkpath(downloads()));
+    QVERIFY(writeFile(destination(), "earlier export"));
+    mModel->setExportWriter([error](const QString &, const QByteArray &) { return error; });
+    mModel->downloadCSV();
+    mModel->downloadReceivedData(kExport);
+    QTRY_VERIFY_WITH_TIMEOUT(!mModel->isJiraBusy(), kTimeout);
+    const QString folder = QFileInfo(destination()).path();
+    QCOMPARE(mRecorder->last(QStringLiteral("BV_status")).toString(),
+             QStringLiteral("JIRA.csv could not be written: %1; the previous file was kept")
+                 .arg(reason.replace(QStringLiteral("{folder}"), folder)));
+    const QStringList lines = mLog->lines();
+    const qsizetype fixed = lines.indexOf(QStringLiteral("Data could not be written"));
+    QVERIFY(fixed >= 0);
+    QCOMPARE(lines.value(fixed + 1), detail.replace(QStringLiteral("{path}"), destination())
+                                         .replace(QStringLiteral("{folder}"), folder));
+    QCOMPARE(fileContents(destination()), QByteArray("earlier export"));
+    QVERIFY(mThreadWorkspace.openedFiles.isEmpty());
 }
 
 void ExportHandlingTest::header_formula_data()
