@@ -2,7 +2,6 @@
 
 #include "CsvRecordStream.h"
 #include "CsvScanner.h"
-#include "ExportDates.h"
 #include "Log.h"
 
 #include <QFile>
@@ -52,14 +51,13 @@ QList<HistogramBin> histogramOf(const QList<qint64> &days)
     return bins;
 }
 
-ReportIssue::Span spanOf(QByteArrayView start, QByteArrayView end, qint32 &days)
+ReportIssue::Span spanOf(std::optional<qint64> started, std::optional<qint64> ended, bool open,
+                         qint32 &days)
 {
-    const auto started = ExportDates::instant(start);
     if (!started)
         return ReportIssue::Span::Unusable;
-    if (end.trimmed().isEmpty())
+    if (open)
         return ReportIssue::Span::Open;
-    const auto ended = ExportDates::instant(end);
     if (!ended || *ended < *started)
         return ReportIssue::Span::Unusable;
     days = static_cast<qint32>(roundedDays(*ended - *started));
@@ -131,6 +129,8 @@ void ExportAnalysis::addHeader(const CsvFields &titles)
         return;
     }
     mReport.endTitle = QString::fromUtf8(CsvScanner::fieldText(titles[mStartColumn + 1]));
+    mStartDates = DateColumn(mReport.startTitle);
+    mEndDates = DateColumn(mReport.endTitle);
     mReport.outcome = SprintReport::Outcome::Ready;
 }
 
@@ -147,24 +147,40 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
         CsvScanner::appendFieldText(mReport.rowTexts, fieldAt(fields, mKeyColumn)));
     issue.summarySize = static_cast<qint32>(
         CsvScanner::appendFieldText(mReport.rowTexts, fieldAt(fields, mSummaryColumn)));
-    issue.span = spanOf(textOf(fieldAt(fields, mStartColumn), mStartText),
-                        textOf(fieldAt(fields, mStartColumn + 1), mEndText), issue.days);
-    switch (issue.span) {
-    case ReportIssue::Span::Days:
-        ++mReport.done;
-        break;
-    case ReportIssue::Span::Open:
-        ++mReport.open;
-        break;
-    case ReportIssue::Span::Unusable:
-        ++mReport.unusable;
-        break;
-    }
+    mStartDates.add(textOf(fieldAt(fields, mStartColumn), mStartText));
+    mEndDates.add(textOf(fieldAt(fields, mStartColumn + 1), mEndText));
     mReport.rows.append(issue);
+}
+
+// The dates mean what their whole columns say, so spans are measured once every record is in.
+void ExportAnalysis::measureSpans()
+{
+    const QLocale preferred;
+    const DateColumn::Order startOrder = mStartDates.evidence();
+    mStartDates.resolve(preferred, mEndDates.evidence());
+    mEndDates.resolve(preferred, startOrder);
+    mReport.notes = mStartDates.notes() + mEndDates.notes();
+    for (qsizetype row = 0; row < mReport.rows.size(); ++row) {
+        ReportIssue &issue = mReport.rows[row];
+        issue.span = spanOf(mStartDates.instant(row), mEndDates.instant(row),
+                            mEndDates.isBlank(row), issue.days);
+        switch (issue.span) {
+        case ReportIssue::Span::Days:
+            ++mReport.done;
+            break;
+        case ReportIssue::Span::Open:
+            ++mReport.open;
+            break;
+        case ReportIssue::Span::Unusable:
+            ++mReport.unusable;
+            break;
+        }
+    }
 }
 
 SprintReport ExportAnalysis::finish()
 {
+    measureSpans();
     QList<qint64> days;
     days.reserve(mReport.done);
     for (const ReportIssue &issue : std::as_const(mReport.rows)) {

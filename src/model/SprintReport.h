@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -63,6 +64,9 @@ struct SprintReport
     QByteArray rowTexts;
     std::optional<SpanStatistics> statistics;
     QList<HistogramBin> histogram;
+    // How the dates were read where the export left it open, and what could not be read, in the
+    // user's words.
+    QStringList notes;
     // The sprint the export was taken for, as day texts.
     QString sprintStart;
     QString sprintEnd;

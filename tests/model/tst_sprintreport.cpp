@@ -1,7 +1,7 @@
 // The sprint report of an export: its dates, its spans in whole days and the spreadsheet's numbers
 // over them. Every expected number here was worked out by hand from the fixture.
+#include "DateColumn.h"
 #include "ExportAnalysis.h"
-#include "ExportDates.h"
 #include "ExportHeader.h"
 
 #include <QDateTime>
@@ -42,6 +42,15 @@ QStringList spans(const SprintReport &report)
     return spans;
 }
 
+// The value read alone, as the only one of its column, for an English-speaking user.
+std::optional<qint64> instantAlone(QByteArrayView text)
+{
+    DateColumn column;
+    column.add(text);
+    column.resolve(QLocale(QLocale::English, QLocale::UnitedStates), DateColumn::Order::Unknown);
+    return column.instant(0);
+}
+
 } // namespace
 
 class TestSprintReport : public QObject
@@ -52,6 +61,8 @@ private Q_SLOTS:
     void initTestCase();
     void analysis_export_givesHandWorkedNumbers_data();
     void analysis_export_givesHandWorkedNumbers();
+    void analysis_ambiguousOrder_followsTheLocale_data();
+    void analysis_ambiguousOrder_followsTheLocale();
     void analysis_sprintExport_listsEverySpan();
     void analysis_file_givesWhatTheDataGive();
     void analysis_stoppedFile_givesNothing();
@@ -85,6 +96,36 @@ void TestSprintReport::analysis_export_givesHandWorkedNumbers_data()
     QTest::newRow("seventy titles, Created in column AE")
         << u"wide.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{4, 3, 1, 0}
         << QList<double>{2, 14.0 / 3, 8.3, 11} << u"2020-02-14\t2020-02-28\t4\t3\t2\t8.3\t11"_s;
+    // 3 Mär 9:15 to 5 Mär 16:40 is 2 d 7 h: 2; 28 Feb to 2 Mär 2020 (a leap year) and an hour:
+    // 3; 1 to 15 Okt and 13 h: 15; 30 Nov 9:00 to 2 Dez 21:00 is 2.5: 3; "März" a day: 1.
+    // Sorted 1 2 3 3 15: median 3, mean 24/5, rank 3.4 gives 3 + 0.4 × 12.
+    QTest::newRow("German month names, older and newer Java")
+        << u"german.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{6, 5, 1, 0}
+        << QList<double>{3, 4.8, 7.8, 15} << u"2020-02-14\t2020-02-28\t6\t5\t3\t7.8\t15"_s;
+    // 6 to 8 janv., 12 h more: 2.5, so 3; 28 févr. to 2 mars 2020: 3; 15 juil. to 20 août: 36;
+    // 30 avr. 23:00 to 4 mai 10:00: 3 d 11 h, so 3; 3 sept. to 10 oct.: 37.
+    // Sorted 3 3 3 36 37: median 3, mean 82/5, rank 3.4 gives 36 + 0.4 × 1.
+    QTest::newRow("French month names with their dots")
+        << u"french.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{6, 5, 1, 0}
+        << QList<double>{3, 16.4, 36.4, 37} << u"2020-02-14\t2020-02-28\t6\t5\t3\t36.4\t37"_s;
+    // 16 to 18 March, 7 h more: 2; 27 Feb to 2 Mar 2020, an hour more: 4; 30 Dec 13:00 to
+    // 2 Jan 1:00: 2.5, so 3; 5 to 25 Jan: 20; midnight to noon: 1.
+    // Sorted 1 2 3 4 20: median 3, mean 30/5, rank 3.4 gives 4 + 0.4 × 16.
+    QTest::newRow("US month first, 12-hour clock")
+        << u"us.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{6, 5, 1, 0}
+        << QList<double>{3, 6, 10.4, 20} << u"2020-02-14\t2020-02-28\t6\t5\t3\t10.4\t20"_s;
+    // 16 Mar 9:15 to 20 Mar 17:15: 4; 28 Feb 22:00 to 1 Mar 10:00 (both +01:00) in 2020: 1.5,
+    // so 2; 31 Dec to 10 Jan: 10; noon to 23:59: 0.
+    // Sorted 0 2 4 10: median 3, mean 16/4, rank 2.55 gives 4 + 0.55 × 6.
+    QTest::newRow("ISO dates, with zones and without times")
+        << u"iso.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{5, 4, 1, 0}
+        << QList<double>{3, 4, 7.3, 10} << u"2020-02-14\t2020-02-28\t5\t4\t3\t7.3\t10"_s;
+    // 16.03. 9:15 to 18.03. 21:15: 2.5, so 3; 28.02.2021 23:00 to 01.03. 8:00: 0; 1 to 13 Oct:
+    // 12; 5 May to 6 June: 32; 31.12. 23:59 to 02.01. 0:00: 1.
+    // Sorted 0 1 3 12 32: median 3, mean 48/5, rank 3.4 gives 12 + 0.4 × 20.
+    QTest::newRow("day first, dotted, 24-hour clock")
+        << u"dayfirst.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{6, 5, 1, 0}
+        << QList<double>{3, 9.6, 20, 32} << u"2020-02-14\t2020-02-28\t6\t5\t3\t20\t32"_s;
 }
 
 void TestSprintReport::analysis_export_givesHandWorkedNumbers()
@@ -106,6 +147,46 @@ void TestSprintReport::analysis_export_givesHandWorkedNumbers()
     QCOMPARE(report.statistics->percentile85, numbers[2]);
     QCOMPARE(double(report.statistics->maximum), numbers[3]);
     QCOMPARE(report.summaryLine(), line);
+    if (report.unusable == 0)
+        QCOMPARE(report.notes.join(u'|'), QString());
+}
+
+void TestSprintReport::analysis_ambiguousOrder_followsTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QList<double>>("numbers");
+    QTest::addColumn<QString>("order");
+    // Day first: 1 to 3 Feb, 2 to 4 Mar, 5 to 10 June: 2, 2 and 5; rank 1.7 gives 2 + 0.7 × 3.
+    QTest::newRow("German writes the day first")
+        << QLocale(QLocale::German, QLocale::Germany) << QList<double>{2, 4.1, 5}
+        << u"day/month, as de_DE"_s;
+    // Month first: 2 Jan to 2 Mar 2020, 3 Feb to 3 Apr, 6 May to 6 Oct: 60, 60 and 153;
+    // rank 1.7 gives 60 + 0.7 × 93.
+    QTest::newRow("US English writes the month first")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << QList<double>{60, 125.1, 153}
+        << u"month/day, as en_US"_s;
+}
+
+void TestSprintReport::analysis_ambiguousOrder_followsTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QList<double>, numbers);
+    QFETCH(QString, order);
+    QLocale::setDefault(locale);
+    const SprintReport report = ExportAnalysis::ofData(exportData(u"ambiguous.csv"_s));
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE((QList<qsizetype>{report.issues, report.done, report.open}),
+             (QList<qsizetype>{4, 3, 1}));
+    QVERIFY(report.statistics);
+    QCOMPARE(report.statistics->median, numbers[0]);
+    QCOMPARE(report.statistics->percentile85, numbers[1]);
+    QCOMPARE(double(report.statistics->maximum), numbers[2]);
+    const QString said = u"could be either way round: read as "_s + order + u" writes dates."_s;
+    QCOMPARE(report.notes.size(), 2);
+    QVERIFY2(report.notes[0].startsWith(u"No date in \"Created\" has a number over 12"_s) &&
+                 report.notes[0].endsWith(said),
+             qPrintable(report.notes[0]));
+    QVERIFY2(report.notes[1].startsWith(u"No date in \"Resolved\""_s), qPrintable(report.notes[1]));
 }
 
 void TestSprintReport::analysis_sprintExport_listsEverySpan()
@@ -218,7 +299,7 @@ void TestSprintReport::instant_exportDate_readsJirasFormats()
 {
     QFETCH(QByteArray, text);
     QFETCH(std::optional<qint64>, instant);
-    QCOMPARE(ExportDates::instant(text), instant);
+    QCOMPARE(instantAlone(text), instant);
 }
 
 void TestSprintReport::statistics_days_asTheSpreadsheet_data()
