@@ -72,6 +72,10 @@ private Q_SLOTS:
     void instant_exportDate_readsJirasFormats();
     void statistics_days_asTheSpreadsheet_data();
     void statistics_days_asTheSpreadsheet();
+    void percentile_anyCount_equalsTheExactValue_data();
+    void percentile_anyCount_equalsTheExactValue();
+    void dateColumn_values_readAsTheirColumnSays_data();
+    void dateColumn_values_readAsTheirColumnSays();
     void roundedDays_halves_awayFromZero_data();
     void roundedDays_halves_awayFromZero();
 };
@@ -329,6 +333,133 @@ void TestSprintReport::statistics_days_asTheSpreadsheet()
     QCOMPARE(statistics->mean, numbers[1]);
     QCOMPARE(statistics->percentile85, numbers[2]);
     QCOMPARE(double(statistics->maximum), numbers[3]);
+}
+
+void TestSprintReport::percentile_anyCount_equalsTheExactValue_data()
+{
+    // fast issues of fastDays each, then slow ones of slowDays: rank 0.85 × (n − 1) lands among
+    // the fast ones, or between the last fast one and the first slow one. Each expected value is
+    // the fraction worked out exactly, as a spreadsheet shows it; a rank worked out in floating
+    // point misses each of these in the 15th digit.
+    QTest::addColumn<QList<qint64>>("runs");
+    QTest::addColumn<QString>("median");
+    QTest::addColumn<QString>("percentile85");
+    using Runs = QList<qint64>;
+    QTest::newRow("one") << Runs{1, 4, 0, 0} << u"4"_s << u"4"_s;
+    QTest::newRow("two: 0.85 between") << Runs{1, 1, 1, 3} << u"2"_s << u"2.7"_s;
+    QTest::newRow("7: rank 5.1") << Runs{6, 1, 1, 16} << u"1"_s << u"2.5"_s;
+    QTest::newRow("10: rank 7.65") << Runs{8, 1, 2, 11} << u"1"_s << u"7.5"_s;
+    QTest::newRow("12: rank 9.35") << Runs{10, 1, 2, 16} << u"1"_s << u"6.25"_s;
+    QTest::newRow("13: rank 10.2") << Runs{11, 1, 2, 9} << u"1"_s << u"2.6"_s;
+    QTest::newRow("14: the spreadsheet's 2.25")
+        << Runs{4, 1, 8, 2, 1, 7, 1, 9} << u"2"_s << u"2.25"_s;
+    QTest::newRow("17: rank 13.6") << Runs{14, 1, 3, 16} << u"1"_s << u"10"_s;
+    QTest::newRow("21: rank 17, whole") << Runs{18, 1, 3, 16} << u"1"_s << u"1"_s;
+    QTest::newRow("22: rank 17.85") << Runs{18, 1, 4, 4} << u"1"_s << u"3.55"_s;
+    QTest::newRow("24: rank 19.55") << Runs{20, 1, 4, 9} << u"1"_s << u"5.4"_s;
+    QTest::newRow("32: rank 26.35") << Runs{27, 1, 5, 4} << u"1"_s << u"2.05"_s;
+    QTest::newRow("34: rank 28.05") << Runs{29, 1, 5, 9} << u"1"_s << u"1.4"_s;
+    QTest::newRow("44: rank 36.55") << Runs{37, 1, 7, 3} << u"1"_s << u"2.1"_s;
+    QTest::newRow("54: rank 45.05") << Runs{46, 1, 8, 3} << u"1"_s << u"1.1"_s;
+    QTest::newRow("57: rank 47.6") << Runs{48, 1, 9, 5} << u"1"_s << u"3.4"_s;
+    QTest::newRow("80: rank 67.15") << Runs{68, 1, 12, 2} << u"1"_s << u"1.15"_s;
+    QTest::newRow("98: rank 82.45") << Runs{83, 1, 15, 3} << u"1"_s << u"1.9"_s;
+    QTest::newRow("100: rank 84.15") << Runs{85, 1, 15, 2} << u"1"_s << u"1.15"_s;
+    // Median of an even count: the middle two's mean.
+    QTest::newRow("median between 3 and 8") << Runs{2, 3, 2, 8} << u"5.5"_s << u"8"_s;
+    QTest::newRow("large days") << Runs{1, 2'000'000'000, 1, 2'000'000'001} << u"2000000000.5"_s
+                                << u"2000000000.85"_s;
+}
+
+void TestSprintReport::percentile_anyCount_equalsTheExactValue()
+{
+    QFETCH(QList<qint64>, runs);
+    QFETCH(QString, median);
+    QFETCH(QString, percentile85);
+    QList<qint64> days;
+    for (qsizetype run = 0; run + 1 < runs.size(); run += 2)
+        days.append(QList<qint64>(runs[run], runs[run + 1]));
+    const auto statistics = SpanStatistics::of(days);
+    QVERIFY(statistics);
+    QCOMPARE(QString::number(statistics->median, 'g', 15), median);
+    QCOMPARE(QString::number(statistics->percentile85, 'g', 15), percentile85);
+}
+
+void TestSprintReport::dateColumn_values_readAsTheirColumnSays_data()
+{
+    QTest::addColumn<QByteArrayList>("values");
+    QTest::addColumn<QLocale>("preferred");
+    QTest::addColumn<DateColumn::Order>("otherColumn");
+    QTest::addColumn<QList<std::optional<qint64>>>("instants");
+    QTest::addColumn<QString>("note");
+    using Dates = QList<std::optional<qint64>>;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    const QLocale croatian(QLocale::Croatian, QLocale::Croatia);
+    const auto none = DateColumn::Order::Unknown;
+    QTest::newRow("German in capitals, dotted, in full, shortened")
+        << QByteArrayList{"03/MÄR/20", "16. Okt. 2020", "1/Dezember/2020", "02/mär./20"} << english
+        << none << Dates{utc(2020, 3, 3), utc(2020, 10, 16), utc(2020, 12, 1), utc(2020, 3, 2)}
+        << QString();
+    // "lis" is November in Czech and October in Croatian, "pro" December in both.
+    QTest::newRow("lis for a Czech user")
+        << QByteArrayList{"05/lis/20", "10/pro/20"} << czech << none
+        << Dates{utc(2020, 11, 5), utc(2020, 12, 10)} << QString();
+    QTest::newRow("lis for a Croatian user")
+        << QByteArrayList{"05/lis/20", "10/pro/20"} << croatian << none
+        << Dates{utc(2020, 10, 5), utc(2020, 12, 10)} << QString();
+    QTest::newRow("lis for an English user: one reading, the other said")
+        << QByteArrayList{"05/lis/20", "10/pro/20"} << english << none
+        << Dates{utc(2020, 10, 5), utc(2020, 12, 10)}
+        << u"The month names of \"\" were read as Croatian; Czech would read them as other "
+           "months."_s;
+    QTest::newRow("a day over 12 puts the day first")
+        << QByteArrayList{"05/04/20 9:00", "13/04/20 17:30"} << english << none
+        << Dates{utc(2020, 4, 5, 9), utc(2020, 4, 13, 17, 30)} << QString();
+    QTest::newRow("a second number over 12 puts the month first")
+        << QByteArrayList{"05/04/2020", "12/13/2020"} << english << none
+        << Dates{utc(2020, 5, 4), utc(2020, 12, 13)} << QString();
+    QTest::newRow("an open order follows the other column")
+        << QByteArrayList{"05/04/2020 1:05 PM"} << english << DateColumn::Order::DayFirst
+        << Dates{utc(2020, 4, 5, 13, 5)} << QString();
+    QTest::newRow("both orders: no numeric date")
+        << QByteArrayList{"13/01/20", "01/13/20", "2020/01/13"} << english << none
+        << Dates{std::nullopt, std::nullopt, utc(2020, 1, 13)}
+        << u"\"\" has dates with the day first and dates with the month first, so its numeric "
+           "dates cannot be read."_s;
+    QTest::newRow("no date at all")
+        << QByteArrayList{"soon", "later"} << english << none << Dates{std::nullopt, std::nullopt}
+        << u"\"\" holds no date that can be read, such as \"soon\"."_s;
+    QTest::newRow("one word among dates")
+        << QByteArrayList{"17/Feb/20", "tbd", "18/Feb/20"} << english << none
+        << Dates{utc(2020, 2, 17), std::nullopt, utc(2020, 2, 18)}
+        << u"\"\" has 1 value that cannot be read as dates, such as \"tbd\"."_s;
+    QTest::newRow("no such day") << QByteArrayList{"29/Feb/21", "28/Feb/21", "31/04/2021"}
+                                 << english << none
+                                 << Dates{std::nullopt, utc(2021, 2, 28), std::nullopt}
+                                 << u"\"\" has 2 values naming no day of the calendar."_s;
+    QTest::newRow("names no language reads")
+        << QByteArrayList{"01/Foo/20", "02/Bar/20"} << english << none
+        << Dates{std::nullopt, std::nullopt}
+        << u"\"\" holds no date that can be read, such as \"01/Foo/20\"."_s;
+}
+
+void TestSprintReport::dateColumn_values_readAsTheirColumnSays()
+{
+    QFETCH(QByteArrayList, values);
+    QFETCH(QLocale, preferred);
+    QFETCH(DateColumn::Order, otherColumn);
+    QFETCH(QList<std::optional<qint64>>, instants);
+    QFETCH(QString, note);
+    DateColumn column;
+    for (const QByteArray &value : values)
+        column.add(value);
+    column.resolve(preferred, otherColumn);
+    QList<std::optional<qint64>> read;
+    for (qsizetype value = 0; value < values.size(); ++value)
+        read.append(column.instant(value));
+    QCOMPARE(read, instants);
+    QCOMPARE(column.notes().value(0), note);
 }
 
 void TestSprintReport::roundedDays_halves_awayFromZero_data()
