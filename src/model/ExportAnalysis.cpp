@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -35,6 +36,41 @@ QByteArrayView textOf(QByteArrayView raw, QByteArray &scratch)
     scratch.clear();
     CsvScanner::appendFieldText(scratch, raw);
     return scratch;
+}
+
+// Appends the raw field's text, cut short at a character's start past the longest text kept,
+// "…" marking the cut; returns how many bytes that added. A field of any size costs no more than
+// twice the longest text.
+qint32 appendShownText(QByteArray &texts, QByteArrayView raw)
+{
+    constexpr qsizetype kLongest = SprintReport::kLongestText;
+    if (raw.size() <= kLongest)
+        return static_cast<qint32>(CsvScanner::appendFieldText(texts, raw));
+    const qsizetype start = texts.size();
+    CsvScanner::appendFieldText(texts, raw.first(2 * kLongest));
+    qsizetype end = std::min(texts.size(), start + kLongest);
+    // Back to the start of a character: UTF-8 continuation bytes are 10xxxxxx.
+    while (end > start && (static_cast<unsigned char>(texts[end]) & 0xC0) == 0x80)
+        --end;
+    texts.truncate(end);
+    texts.append("\u2026");
+    return static_cast<qint32>(texts.size() - start);
+}
+
+// Slowest first, then open issues, then those without a span; ties in the export's order.
+QList<qsizetype> slowestFirstOf(const QList<ReportIssue> &rows)
+{
+    const auto rank = [&rows](qsizetype row) {
+        const ReportIssue &issue = rows[row];
+        return issue.span == ReportIssue::Span::Days   ? qint64(issue.days)
+               : issue.span == ReportIssue::Span::Open ? qint64(-1)
+                                                       : qint64(-2);
+    };
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&rank](qsizetype a, qsizetype b) { return rank(a) > rank(b); });
+    return order;
 }
 
 QList<HistogramBin> histogramOf(const QList<qint64> &days)
@@ -143,10 +179,8 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
         return;
     ReportIssue issue;
     issue.textAt = mReport.rowTexts.size();
-    issue.keySize = static_cast<qint32>(
-        CsvScanner::appendFieldText(mReport.rowTexts, fieldAt(fields, mKeyColumn)));
-    issue.summarySize = static_cast<qint32>(
-        CsvScanner::appendFieldText(mReport.rowTexts, fieldAt(fields, mSummaryColumn)));
+    issue.keySize = appendShownText(mReport.rowTexts, fieldAt(fields, mKeyColumn));
+    issue.summarySize = appendShownText(mReport.rowTexts, fieldAt(fields, mSummaryColumn));
     mStartDates.add(textOf(fieldAt(fields, mStartColumn), mStartText));
     mEndDates.add(textOf(fieldAt(fields, mStartColumn + 1), mEndText));
     mReport.rows.append(issue);
@@ -188,6 +222,7 @@ SprintReport ExportAnalysis::finish()
             days.append(issue.days);
     }
     mReport.histogram = histogramOf(days);
+    mReport.slowestFirst = slowestFirstOf(mReport.rows);
     mReport.statistics = SpanStatistics::of(std::move(days));
     return std::move(mReport);
 }
