@@ -8,9 +8,13 @@ namespace {
 
 // More distinct month names than a year has in every spelling are no column of dates.
 constexpr qsizetype kMostNames = 96;
+// A name's index fits the seven bits a value keeps for it.
+static_assert(kMostNames < 128);
 // Enough of a value to recognise it in a note.
 constexpr qsizetype kSampleLength = 40;
 constexpr int kLastMonth = 12;
+// No zone lies more than 18 hours from UTC.
+constexpr qint64 kMsecsBias = 18LL * 60 * 60 * 1000;
 
 QString tr(const char *text)
 {
@@ -45,9 +49,8 @@ DateColumn::DateColumn(QString title)
 
 void DateColumn::add(QByteArrayView text)
 {
-    Value value;
     if (text.trimmed().isEmpty()) {
-        mValues.append(value);
+        mValues.append(packed(Kind::Blank));
         return;
     }
     QByteArrayView monthName;
@@ -55,14 +58,10 @@ void DateColumn::add(QByteArrayView text)
     const auto name = date && date->form == WrittenDate::Form::Named ? nameIndex(monthName)
                                                                      : std::optional<quint16>(0);
     if (!date || !name) {
-        value.kind = Kind::Unreadable;
         keepSample(mUnreadableSample, text);
-        mValues.append(value);
+        mValues.append(packed(Kind::Unreadable));
         return;
     }
-    value.kind = Kind::Date;
-    value.date = *date;
-    value.name = *name;
     if (date->form == WrittenDate::Form::Numeric) {
         mDayFirstSeen = mDayFirstSeen || date->first > kLastMonth;
         mMonthFirstSeen = mMonthFirstSeen || date->second > kLastMonth;
@@ -70,7 +69,30 @@ void DateColumn::add(QByteArrayView text)
     } else if (date->form == WrittenDate::Form::Named) {
         keepSample(mNamedSample, text);
     }
-    mValues.append(value);
+    mValues.append(packed(Kind::Date, *date, *name));
+}
+
+DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
+{
+    Value value{};
+    value.kind = static_cast<quint64>(kind);
+    value.form = static_cast<quint64>(date.form);
+    value.year = static_cast<quint64>(date.year);
+    value.first = date.first;
+    value.second = date.form == WrittenDate::Form::Named ? name : date.second;
+    value.msecs = static_cast<quint64>(date.msecsOfDay + kMsecsBias);
+    return value;
+}
+
+WrittenDate DateColumn::unpacked(const Value &value)
+{
+    WrittenDate date;
+    date.form = static_cast<WrittenDate::Form>(value.form);
+    date.year = static_cast<qint16>(value.year);
+    date.first = static_cast<quint8>(value.first);
+    date.second = static_cast<quint8>(value.second);
+    date.msecsOfDay = static_cast<qint32>(static_cast<qint64>(value.msecs) - kMsecsBias);
+    return date;
 }
 
 std::optional<quint16> DateColumn::nameIndex(QByteArrayView name)
@@ -180,15 +202,15 @@ void DateColumn::noteUnreadable()
 
 bool DateColumn::isBlank(qsizetype value) const
 {
-    return mValues[value].kind == Kind::Blank;
+    return static_cast<Kind>(mValues[value].kind) == Kind::Blank;
 }
 
 std::optional<qint64> DateColumn::instant(qsizetype value) const
 {
     const Value &at = mValues[value];
-    if (at.kind != Kind::Date)
+    if (static_cast<Kind>(at.kind) != Kind::Date)
         return std::nullopt;
-    const WrittenDate &date = at.date;
+    const WrittenDate date = unpacked(at);
     switch (date.form) {
     case WrittenDate::Form::YearFirst:
         return ExportDates::instant(date.year, date.first, date.second, date.msecsOfDay);
@@ -199,9 +221,9 @@ std::optional<qint64> DateColumn::instant(qsizetype value) const
                    ? ExportDates::instant(date.year, date.first, date.second, date.msecsOfDay)
                    : ExportDates::instant(date.year, date.second, date.first, date.msecsOfDay);
     case WrittenDate::Form::Named:
-        if (at.name >= mMonths.size())
+        if (date.second >= mMonths.size())
             return std::nullopt;
-        return ExportDates::instant(date.year, mMonths[at.name], date.first, date.msecsOfDay);
+        return ExportDates::instant(date.year, mMonths[date.second], date.first, date.msecsOfDay);
     }
     return std::nullopt;
 }

@@ -52,13 +52,20 @@ private:
         Unreadable,
         Date
     };
+    // One value in eight bytes, as a column keeps one for every issue of an export.
     struct Value
     {
-        WrittenDate date;
-        Kind kind = Kind::Blank;
-        // For a named date: its name among the column's names.
-        quint16 name = 0;
+        quint64 kind : 2;
+        quint64 form : 2;
+        quint64 year : 14;
+        quint64 first : 7;
+        // The second number, or for a named date its name's index among the column's names.
+        quint64 second : 7;
+        // Milliseconds after midnight, 18 hours added, so that no zone makes them negative.
+        quint64 msecs : 28;
     };
+    static Value packed(Kind kind, const WrittenDate &date = {}, quint16 name = 0);
+    static WrittenDate unpacked(const Value &value);
 
     // The index of the month's name among the column's, added if new; nothing past kMostNames.
     std::optional<quint16> nameIndex(QByteArrayView name);

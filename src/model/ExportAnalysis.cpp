@@ -58,18 +58,18 @@ qint32 appendShownText(QByteArray &texts, QByteArrayView raw)
 }
 
 // Slowest first, then open issues, then those without a span; ties in the export's order.
-QList<qsizetype> slowestFirstOf(const QList<ReportIssue> &rows)
+QList<qint32> slowestFirstOf(const QList<ReportIssue> &rows)
 {
-    const auto rank = [&rows](qsizetype row) {
+    const auto rank = [&rows](qint32 row) {
         const ReportIssue &issue = rows[row];
         return issue.span == ReportIssue::Span::Days   ? qint64(issue.days)
                : issue.span == ReportIssue::Span::Open ? qint64(-1)
                                                        : qint64(-2);
     };
-    QList<qsizetype> order(rows.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
+    QList<qint32> order(rows.size());
+    std::iota(order.begin(), order.end(), qint32(0));
     std::stable_sort(order.begin(), order.end(),
-                     [&rank](qsizetype a, qsizetype b) { return rank(a) > rank(b); });
+                     [&rank](qint32 a, qint32 b) { return rank(a) > rank(b); });
     return order;
 }
 

@@ -7,6 +7,7 @@ namespace {
 
 constexpr qint64 kMsecsPerMinute = 60 * 1000;
 constexpr qint64 kMsecsPerDay = 24 * 60 * kMsecsPerMinute;
+constexpr int kFarthestZoneHours = 18;
 
 bool isLetter(char c)
 {
@@ -177,7 +178,8 @@ std::optional<TimeOfDay> timeOfDay(DateText &text, bool twelveHour)
     return time;
 }
 
-// "Z", "+01:00", "+0100" or "-05", as minutes east of UTC; zero when there is none.
+// "Z", "+01:00", "+0100" or "-05", as minutes east of UTC; zero when there is none. No zone lies
+// more than 18 hours from UTC.
 std::optional<int> zoneOffset(DateText &text)
 {
     text.skipBlanks();
@@ -187,7 +189,7 @@ std::optional<int> zoneOffset(DateText &text)
     if (!text.take('+') && !text.take('-'))
         return std::nullopt;
     const auto hours = text.number(2, 2);
-    if (!hours)
+    if (!hours || *hours > kFarthestZoneHours)
         return std::nullopt;
     text.take(':');
     const int minutes = text.number(2, 2).value_or(0);

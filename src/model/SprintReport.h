@@ -69,7 +69,7 @@ struct SprintReport
     QByteArray rowTexts;
     // The rows as the report lists them first: slowest first, open issues and those without a
     // span last, ties in the export's order.
-    QList<qsizetype> slowestFirst;
+    QList<qint32> slowestFirst;
     std::optional<SpanStatistics> statistics;
     QList<HistogramBin> histogram;
     // How the dates were read where the export left it open, and what could not be read, in the

@@ -61,10 +61,10 @@ void SprintReportTable::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount || (column == mSortColumn && order == mSortOrder))
         return;
-    QList<qsizetype> sorted = mOrder;
+    QList<qint32> sorted = mOrder;
     // Ties keep the order of the export.
     std::sort(sorted.begin(), sorted.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [&](qsizetype a, qsizetype b) {
+    std::stable_sort(sorted.begin(), sorted.end(), [&](qint32 a, qint32 b) {
         return order == Qt::AscendingOrder ? before(mIssues[a], mIssues[b], column)
                                            : before(mIssues[b], mIssues[a], column);
     });
@@ -73,7 +73,7 @@ void SprintReportTable::sort(int column, Qt::SortOrder order)
     reorder(std::move(sorted));
 }
 
-void SprintReportTable::reorder(QList<qsizetype> order)
+void SprintReportTable::reorder(QList<qint32> order)
 {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QList<qsizetype> rowOfIssue(order.size());

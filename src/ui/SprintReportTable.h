@@ -41,12 +41,12 @@ private:
     const ReportIssue &issueAt(int row) const { return mIssues[mOrder[row]]; }
     QString key(const ReportIssue &issue) const;
     QString summary(const ReportIssue &issue) const;
-    void reorder(QList<qsizetype> order);
+    void reorder(QList<qint32> order);
 
     QList<ReportIssue> mIssues;
     QByteArray mTexts;
     // The issue shown in each row.
-    QList<qsizetype> mOrder;
+    QList<qint32> mOrder;
     int mSortColumn = DaysColumn;
     Qt::SortOrder mSortOrder = Qt::DescendingOrder;
 };

@@ -288,6 +288,11 @@ void TestSprintReport::instant_exportDate_readsJirasFormats_data()
     QTest::newRow("ISO with a zone, taken off")
         << QByteArray("2020-02-17T08:05:00.000+0100") << I(utc(2020, 2, 17, 7, 5));
     QTest::newRow("ISO in UTC") << QByteArray("2020-02-17T08:05Z") << I(utc(2020, 2, 17, 8, 5));
+    QTest::newRow("ISO zone east, into the day before")
+        << QByteArray("2020-02-17T00:30+14:00") << I(utc(2020, 2, 16, 10, 30));
+    QTest::newRow("ISO zone west, into the day after")
+        << QByteArray("2020-02-17T23:59:59.999-18:00") << I(utc(2020, 2, 18, 17, 59, 59, 999));
+    QTest::newRow("no zone is 19 hours off") << QByteArray("2020-02-17T08:05+19:00") << I();
     QTest::newRow("ISO date alone") << QByteArray("2020-02-17") << I(utc(2020, 2, 17));
     QTest::newRow("no such day") << QByteArray("30/Feb/20 8:05 AM") << I();
     QTest::newRow("no such month") << QByteArray("17/Fbr/20 8:05 AM") << I();
