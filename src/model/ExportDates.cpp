@@ -102,6 +102,14 @@ public:
         return marked || mAt > before;
     }
 
+    // The text not yet read, which counts as read from then on.
+    QByteArrayView rest()
+    {
+        const QByteArrayView rest = mText.sliced(mAt);
+        mAt = mText.size();
+        return rest;
+    }
+
     void skipBlanks()
     {
         while (peek() == ' ')
@@ -138,7 +146,29 @@ std::optional<int> milliseconds(DateText &text)
     return msec;
 }
 
-// "8:05 AM", "20:05", "08:05:09", "08:05:09.250"; the clock's letters only when twelveHour allows.
+// Whether the half of the day is the afternoon: "PM", "pm", "p.m." or "p. m." (dots and blanks
+// aside); nothing for anything but the two halves.
+std::optional<bool> afternoon(QByteArrayView half)
+{
+    char letters[2] = {};
+    qsizetype count = 0;
+    for (const char c : half) {
+        if (c == '.' || c == ' ')
+            continue;
+        if (count == 2)
+            return std::nullopt;
+        letters[count++] = c;
+    }
+    const QByteArrayView written(letters, count);
+    if (sameLetters(written, "am"))
+        return false;
+    if (sameLetters(written, "pm"))
+        return true;
+    return std::nullopt;
+}
+
+// "8:05 AM", "20:05", "08:05:09", "08:05:09.250"; the clock's half (which takes the rest of the
+// text) only when twelveHour allows.
 std::optional<TimeOfDay> timeOfDay(DateText &text, bool twelveHour)
 {
     TimeOfDay time;
@@ -164,13 +194,11 @@ std::optional<TimeOfDay> timeOfDay(DateText &text, bool twelveHour)
     }
     if (twelveHour) {
         text.skipBlanks();
-        const QByteArrayView half = text.word();
-        const bool am = sameLetters(half, "am");
-        const bool pm = sameLetters(half, "pm");
-        if (!half.isEmpty()) {
-            if ((!am && !pm) || time.hour < 1 || time.hour > 12)
+        if (!text.atEnd()) {
+            const auto pm = afternoon(text.rest());
+            if (!pm || time.hour < 1 || time.hour > 12)
                 return std::nullopt;
-            time.hour = time.hour % 12 + (pm ? 12 : 0);
+            time.hour = time.hour % 12 + (*pm ? 12 : 0);
         }
     }
     if (time.hour > 23 || time.minute > 59 || time.second > 59)

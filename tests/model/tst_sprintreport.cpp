@@ -274,6 +274,13 @@ void TestSprintReport::instant_exportDate_readsJirasFormats_data()
     QTest::newRow("afternoon") << QByteArray("17/Feb/20 8:05 PM") << I(utc(2020, 2, 17, 20, 5));
     QTest::newRow("12 AM is midnight") << QByteArray("01/Mar/21 12:00 AM") << I(utc(2021, 3, 1));
     QTest::newRow("12 PM is noon") << QByteArray("01/Mar/21 12:00 PM") << I(utc(2021, 3, 1, 12));
+    QTest::newRow("p.m. with dots")
+        << QByteArray("01/Mar/21 1:30 p.m.") << I(utc(2021, 3, 1, 13, 30));
+    // Alone, a numeric date is read in the user's order: month first in the US.
+    QTest::newRow("a. m. with a blank")
+        << QByteArray("01/03/2021 11:30 a. m.") << I(utc(2021, 1, 3, 11, 30));
+    QTest::newRow("no half of the day") << QByteArray("01/Mar/21 1:30 xm") << I();
+    QTest::newRow("more than a half") << QByteArray("01/Mar/21 1:30 pmx") << I();
     QTest::newRow("month in capitals, blanks around")
         << QByteArray("  03/DEC/19 11:59 pm ") << I(utc(2019, 12, 3, 23, 59));
     QTest::newRow("month in full") << QByteArray("3/September/2020") << I(utc(2020, 9, 3));
