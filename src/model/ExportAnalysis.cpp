@@ -44,13 +44,16 @@ QByteArrayView textOf(QByteArrayView raw, QByteArray &scratch)
 qint32 appendShownText(QByteArray &texts, QByteArrayView raw)
 {
     constexpr qsizetype kLongest = SprintReport::kLongestText;
-    if (raw.size() <= kLongest)
-        return static_cast<qint32>(CsvScanner::appendFieldText(texts, raw));
+    // Enough of the field for the longest text, with its quotes around it and doubled inside.
+    const qsizetype decoded = std::min(raw.size(), 2 * kLongest + 2);
     const qsizetype start = texts.size();
-    CsvScanner::appendFieldText(texts, raw.first(2 * kLongest));
+    CsvScanner::appendFieldText(texts, raw.first(decoded));
+    if (decoded == raw.size() && texts.size() - start <= kLongest)
+        return static_cast<qint32>(texts.size() - start);
     qsizetype end = std::min(texts.size(), start + kLongest);
     // Back to the start of a character: UTF-8 continuation bytes are 10xxxxxx.
-    while (end > start && (static_cast<unsigned char>(texts[end]) & 0xC0) == 0x80)
+    while (end > start && end < texts.size() &&
+           (static_cast<unsigned char>(texts[end]) & 0xC0) == 0x80)
         --end;
     texts.truncate(end);
     texts.append("\u2026");

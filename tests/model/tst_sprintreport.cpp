@@ -51,6 +51,21 @@ std::optional<qint64> instantAlone(QByteArrayView text)
     return column.instant(0);
 }
 
+// count dates of 1 January 2020, the month's name spelled in as many ways of upper and lower case.
+QByteArrayList caseVariants(const QByteArray &name, int count)
+{
+    QByteArrayList dates;
+    for (int variant = 0; variant < count; ++variant) {
+        QByteArray spelled = name;
+        for (qsizetype letter = 0; letter < spelled.size(); ++letter) {
+            if (variant & (1 << letter))
+                spelled[letter] = static_cast<char>(spelled[letter] - 'a' + 'A');
+        }
+        dates.append("01/" + spelled + "/20");
+    }
+    return dates;
+}
+
 } // namespace
 
 class TestSprintReport : public QObject
@@ -63,6 +78,8 @@ private Q_SLOTS:
     void analysis_export_givesHandWorkedNumbers();
     void analysis_ambiguousOrder_followsTheLocale_data();
     void analysis_ambiguousOrder_followsTheLocale();
+    void analysis_records_giveTheirSpans_data();
+    void analysis_records_giveTheirSpans();
     void analysis_sprintExport_listsEverySpan();
     void analysis_file_givesWhatTheDataGive();
     void analysis_stoppedFile_givesNothing();
@@ -193,6 +210,48 @@ void TestSprintReport::analysis_ambiguousOrder_followsTheLocale()
     QVERIFY2(report.notes[1].startsWith(u"No date in \"Resolved\""_s), qPrintable(report.notes[1]));
 }
 
+void TestSprintReport::analysis_records_giveTheirSpans_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("spans");
+    QTest::addColumn<QStringList>("slowestFirst");
+    const QByteArray header = "Issue key,Created,Resolved\n";
+    QTest::newRow("ended as it started: no days, not unusable")
+        << header + "A-1,17/Feb/20 8:05 AM,17/Feb/20 8:05 AM\nA-2,17/Feb/20,16/Feb/20\n"
+        << QStringList{u"A-1 0"_s, u"A-2 unusable"_s} << QStringList{u"A-1"_s, u"A-2"_s};
+    QTest::newRow("blank lines are no issues")
+        << header + "A-1,17/Feb/20,18/Feb/20\n\n,,\r\nA-2,17/Feb/20,\n"
+        << QStringList{u"A-1 1"_s, u"A-2 open"_s} << QStringList{u"A-1"_s, u"A-2"_s};
+    // Resolved has a second number over 12, so Created's 01/02 is 2 January too.
+    QTest::newRow("open Created follows Resolved's order")
+        << header + "A-1,01/02/20,02/13/20\nA-2,02/03/20,\n"
+        << QStringList{u"A-1 42"_s, u"A-2 open"_s} << QStringList{u"A-1"_s, u"A-2"_s};
+    // Created has a second number over 12, so Resolved's 03/01 is 1 March.
+    QTest::newRow("open Resolved follows Created's order")
+        << header + "A-1,02/13/20,03/01/20\nA-2,02/14/20,03/02/20\n"
+        << QStringList{u"A-1 17"_s, u"A-2 17"_s} << QStringList{u"A-1"_s, u"A-2"_s};
+    QTest::newRow("slowest first, ties as exported, open, then unusable")
+        << header + "A-1,17/Feb/20,x\nA-2,17/Feb/20,\nA-3,17/Feb/20,19/Feb/20\n"
+                    "A-4,17/Feb/20,20/Feb/20\nA-5,17/Feb/20,19/Feb/20\nA-6,x,\n"
+        << QStringList{u"A-1 unusable"_s, u"A-2 open"_s, u"A-3 2"_s,
+                       u"A-4 3"_s,        u"A-5 2"_s,    u"A-6 unusable"_s}
+        << QStringList{u"A-4"_s, u"A-3"_s, u"A-5"_s, u"A-2"_s, u"A-1"_s, u"A-6"_s};
+}
+
+void TestSprintReport::analysis_records_giveTheirSpans()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, spans);
+    QFETCH(QStringList, slowestFirst);
+    const SprintReport report = ExportAnalysis::ofData(csv);
+    QCOMPARE(::spans(report), spans);
+    QCOMPARE(report.issues, spans.size());
+    QStringList keys;
+    for (const qint32 row : report.slowestFirst)
+        keys.append(QString::fromUtf8(report.key(report.rows[row])));
+    QCOMPARE(keys, slowestFirst);
+}
+
 void TestSprintReport::analysis_sprintExport_listsEverySpan()
 {
     const SprintReport report = ExportAnalysis::ofData(exportData(u"sprint.csv"_s));
@@ -301,6 +360,9 @@ void TestSprintReport::instant_exportDate_readsJirasFormats_data()
         << QByteArray("2020-02-17T23:59:59.999-18:00") << I(utc(2020, 2, 18, 17, 59, 59, 999));
     QTest::newRow("no zone is 19 hours off") << QByteArray("2020-02-17T08:05+19:00") << I();
     QTest::newRow("ISO date alone") << QByteArray("2020-02-17") << I(utc(2020, 2, 17));
+    QTest::newRow("fraction cut, not rounded, to the millisecond")
+        << QByteArray("2020-02-17T08:05:09.1239") << I(utc(2020, 2, 17, 8, 5, 9, 123));
+    QTest::newRow("a three-digit year first") << QByteArray("123-02-17") << I();
     QTest::newRow("no such day") << QByteArray("30/Feb/20 8:05 AM") << I();
     QTest::newRow("no such month") << QByteArray("17/Fbr/20 8:05 AM") << I();
     QTest::newRow("13 PM") << QByteArray("17/Feb/20 13:05 PM") << I();
@@ -403,6 +465,7 @@ void TestSprintReport::dateColumn_values_readAsTheirColumnSays_data()
     QTest::addColumn<QLocale>("preferred");
     QTest::addColumn<DateColumn::Order>("otherColumn");
     QTest::addColumn<QList<std::optional<qint64>>>("instants");
+    // How the first note begins; none when empty.
     QTest::addColumn<QString>("note");
     using Dates = QList<std::optional<qint64>>;
     const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -414,6 +477,18 @@ void TestSprintReport::dateColumn_values_readAsTheirColumnSays_data()
         << none << Dates{utc(2020, 3, 3), utc(2020, 10, 16), utc(2020, 12, 1), utc(2020, 3, 2)}
         << QString();
     // "lis" is November in Czech and October in Croatian, "pro" December in both.
+    // French writes "févr." and "déc."; Jira on older Java wrote the first three letters.
+    QTest::newRow("French, the first three letters of long names")
+        << QByteArrayList{"03/fév/20", "05/déc/20"} << english << none
+        << Dates{utc(2020, 2, 3), utc(2020, 12, 5)} << QString();
+    // "kor" begins Albanian July (korrik), and is Fulah June in full.
+    QTest::newRow("a whole name beats the first letters of one")
+        << QByteArrayList{"05/kor/20"} << QLocale(QLocale::German, QLocale::Germany) << none
+        << Dates{utc(2020, 6, 5)} << u"The month names of \"\" were read as Fulah;"_s;
+    // "maa" begins two Western Frisian months (maart, maaie): Frisian cannot read it.
+    QTest::newRow("a name of two months is no reading")
+        << QByteArrayList{"05/maa/20"} << QLocale(QLocale::WesternFrisian, QLocale::Netherlands)
+        << none << Dates{utc(2020, 5, 5)} << u"The month names of \"\" were read as Ganda;"_s;
     QTest::newRow("lis for a Czech user")
         << QByteArrayList{"05/lis/20", "10/pro/20"} << czech << none
         << Dates{utc(2020, 11, 5), utc(2020, 12, 10)} << QString();
@@ -450,6 +525,10 @@ void TestSprintReport::dateColumn_values_readAsTheirColumnSays_data()
                                  << english << none
                                  << Dates{std::nullopt, utc(2021, 2, 28), std::nullopt}
                                  << u"\"\" has 2 values naming no day of the calendar."_s;
+    QTest::newRow("more spellings than a column of dates has")
+        << caseVariants("january", 97) << english << none
+        << Dates(96, utc(2020, 1, 1)) + Dates{std::nullopt}
+        << u"\"\" has 1 value that cannot be read as dates, such as \"01/januaRY/20\"."_s;
     QTest::newRow("names no language reads")
         << QByteArrayList{"01/Foo/20", "02/Bar/20"} << english << none
         << Dates{std::nullopt, std::nullopt}
@@ -471,7 +550,10 @@ void TestSprintReport::dateColumn_values_readAsTheirColumnSays()
     for (qsizetype value = 0; value < values.size(); ++value)
         read.append(column.instant(value));
     QCOMPARE(read, instants);
-    QCOMPARE(column.notes().value(0), note);
+    if (note.isEmpty())
+        QCOMPARE(column.notes(), QStringList());
+    else
+        QVERIFY2(column.notes().value(0).startsWith(note), qPrintable(column.notes().value(0)));
 }
 
 void TestSprintReport::roundedDays_halves_awayFromZero_data()

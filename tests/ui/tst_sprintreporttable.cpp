@@ -16,7 +16,9 @@ class TestSprintReportTable : public QObject
 private Q_SLOTS:
     void sort_byColumn_ordersAsAPersonWould_data();
     void sort_byColumn_ordersAsAPersonWould();
+    void setReport_listsSlowestFirst();
     void sort_keepsTheSelectedIssue();
+    void longSummary_isCutAtACharacter_data();
     void longSummary_isCutAtACharacter();
 
 private:
@@ -78,6 +80,14 @@ void TestSprintReportTable::sort_byColumn_ordersAsAPersonWould()
     QCOMPARE(this->keys(table), keys);
 }
 
+void TestSprintReportTable::setReport_listsSlowestFirst()
+{
+    SprintReportTable table;
+    table.setReport(report());
+    QCOMPARE(keys(table),
+             (QStringList{u"AA-100"_s, u"AB-10"_s, u"AB-2"_s, u"AB-9"_s, u"AB-011"_s}));
+}
+
 void TestSprintReportTable::sort_keepsTheSelectedIssue()
 {
     SprintReportTable table;
@@ -89,16 +99,27 @@ void TestSprintReportTable::sort_keepsTheSelectedIssue()
     QCOMPARE(selected.data().toString(), u"gamma"_s);
 }
 
+void TestSprintReportTable::longSummary_isCutAtACharacter_data()
+{
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("shown");
+    const QString longest(1024, u'x');
+    QTest::newRow("as long as kept") << longest << longest;
+    QTest::newRow("a byte longer") << longest + u'y' << longest + QChar(0x2026);
+    // Two-byte characters, so that the cut falls inside one unless it looks for a start.
+    QTest::newRow("megabytes, cut at a character")
+        << QString(3'000'000, QChar(0x00E9)) << QString(512, QChar(0x00E9)) + QChar(0x2026);
+}
+
 void TestSprintReportTable::longSummary_isCutAtACharacter()
 {
-    // Two-byte characters, so that the cut falls inside one unless it looks for a start.
-    const QByteArray huge = QString(3'000'000, QChar(0x00E9)).toUtf8();
+    QFETCH(QString, summary);
+    QFETCH(QString, shown);
     SprintReportTable table;
-    const QByteArray csv =
-        "Issue key,Summary,Created,Resolved\nA-1,\"" + huge + "\",01/Mar/20,02/Mar/20\n";
+    const QByteArray csv = "Issue key,Summary,Created,Resolved\nA-1,\"" + summary.toUtf8() +
+                           "\",01/Mar/20,02/Mar/20\n";
     table.setReport(ExportAnalysis::ofData(csv));
-    const QString summary = table.index(0, SprintReportTable::SummaryColumn).data().toString();
-    QCOMPARE(summary, QString(512, QChar(0x00E9)) + QChar(0x2026));
+    QCOMPARE(table.index(0, SprintReportTable::SummaryColumn).data().toString(), shown);
 }
 
 QTEST_MAIN(TestSprintReportTable)
