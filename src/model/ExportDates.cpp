@@ -15,18 +15,6 @@ bool isLetter(char c)
     return lower >= 'a' && lower <= 'z';
 }
 
-// Equal letters whatever their case; the texts hold letters only.
-bool sameLetters(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if ((a[i] | 0x20) != (b[i] | 0x20))
-            return false;
-    }
-    return true;
-}
-
 // Days since 1970-01-01 of a day of the proleptic Gregorian calendar; nothing for a day no month
 // has. (The days-from-civil rule, counting years from March so that February comes last.)
 std::optional<qint64> epochDay(int year, int month, int day)
@@ -150,21 +138,18 @@ std::optional<int> milliseconds(DateText &text)
 // aside); nothing for anything but the two halves.
 std::optional<bool> afternoon(QByteArrayView half)
 {
-    char letters[2] = {};
-    qsizetype count = 0;
+    qsizetype letters = 0;
+    char first = '\0';
+    char second = '\0';
     for (const char c : half) {
         if (c == '.' || c == ' ')
             continue;
-        if (count == 2)
-            return std::nullopt;
-        letters[count++] = c;
+        const char lower = static_cast<char>(c | 0x20);
+        (++letters == 1 ? first : second) = lower;
     }
-    const QByteArrayView written(letters, count);
-    if (sameLetters(written, "am"))
-        return false;
-    if (sameLetters(written, "pm"))
-        return true;
-    return std::nullopt;
+    if (letters != 2 || second != 'm' || (first != 'a' && first != 'p'))
+        return std::nullopt;
+    return first == 'p';
 }
 
 // "8:05 AM", "20:05", "08:05:09", "08:05:09.250"; the clock's half (which takes the rest of the
