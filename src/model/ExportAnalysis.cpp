@@ -71,8 +71,12 @@ QList<qint32> slowestFirstOf(const QList<ReportIssue> &rows)
     };
     QList<qint32> order(rows.size());
     std::iota(order.begin(), order.end(), qint32(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&rank](qint32 a, qint32 b) { return rank(a) > rank(b); });
+    // Ties by row rather than a stable sort, which would want room for half the order again.
+    std::sort(order.begin(), order.end(), [&rank](qint32 a, qint32 b) {
+        const qint64 aRank = rank(a);
+        const qint64 bRank = rank(b);
+        return aRank != bRank ? aRank > bRank : a < b;
+    });
     return order;
 }
 
@@ -213,6 +217,9 @@ void ExportAnalysis::measureSpans()
             break;
         }
     }
+    // Their values are spans now; the room goes to the statistics.
+    mStartDates = DateColumn();
+    mEndDates = DateColumn();
 }
 
 SprintReport ExportAnalysis::finish()
