@@ -1,18 +1,24 @@
 // The sprint report's analysis, in one run: a 1,000-issue export of 78 columns (the size Jira's CSV
-// export stops at) in under 20 ms; a 100 MB export file in at most three times a plain
-// QFile::readAll of it, with peak memory beyond what was resident before at most half the file.
+// export stops at) in under 20 ms; a 100 MB export file in at most twice a bare memchr line count
+// of it (read a mebibyte at a time, as the analysis reads), with a plain QFile::readAll beside
+// them, and peak memory beyond what was resident before at most half the file; and an event loop
+// that, while the loader analyses that file on its worker thread, never waits 100 ms or more.
 // Exits non-zero when a goal is missed.
 #include "ExportAnalysis.h"
 #include "JiraExportShape.h"
 #include "PeakMemory.h"
+#include "SprintReportLoader.h"
 #include "TemporaryHome.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -116,6 +122,51 @@ double readAllMs(const QString &path)
     return elapsedMs(timer);
 }
 
+// The floor: every byte read once and looked at once.
+double memchrLinesMs(const QString &path)
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    std::vector<char> piece(kPiece);
+    qint64 lines = 0;
+    qint64 got = 0;
+    while ((got = file.read(piece.data(), kPiece)) > 0) {
+        const char *at = piece.data();
+        const char *const end = at + got;
+        while ((at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))))) {
+            ++lines;
+            ++at;
+        }
+    }
+    return lines > 0 ? elapsedMs(timer) : -1;
+}
+
+// The longest the event loop waited for its turn while the loader analysed the file.
+double longestEventWaitMs(const QString &path)
+{
+    SprintReportLoader loader;
+    QEventLoop loop;
+    QObject::connect(&loader, &SprintReportLoader::loaded, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(5);
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, elapsedMs(sinceTick));
+        sinceTick.restart();
+    });
+    loader.load(path, {}, {});
+    sinceTick.start();
+    tick.start();
+    loop.exec();
+    // The report's arrival is part of the wait.
+    return std::max(longest, elapsedMs(sinceTick));
+}
+
 struct FileAnalysis
 {
     double ms = -1;
@@ -157,30 +208,41 @@ int main(int argc, char **argv)
             return 2;
         fileSize = body.size();
     }
-    std::vector<double> plain, analysed;
+    std::vector<double> plain, floor, analysed;
     qint64 extraKilobytes = 0;
     qsizetype issues = 0;
-    // Alternating, so that neither side always meets a warm or a cold page cache.
+    // Alternating, so that no side always meets a warm or a cold page cache.
     for (int round = 0; round < kLargeRounds; ++round) {
-        if (round % 2 == 0)
+        if (round % 2 == 0) {
             plain.push_back(readAllMs(path));
+            floor.push_back(memchrLinesMs(path));
+        }
         const FileAnalysis analysis = analyseFile(path);
         analysed.push_back(analysis.ms);
         extraKilobytes = std::max(extraKilobytes, analysis.extraKilobytes);
         issues = analysis.issues;
-        if (round % 2 == 1)
+        if (round % 2 == 1) {
+            floor.push_back(memchrLinesMs(path));
             plain.push_back(readAllMs(path));
+        }
     }
     const double plainMs = median(plain);
+    const double floorMs = median(floor);
     const double analysedMs = median(analysed);
+    const double waitMs = longestEventWaitMs(path);
     const qint64 fileKilobytes = fileSize / 1024;
-    const bool timeMet = plainMs > 0 && analysedMs <= 3 * plainMs;
+    const bool timeMet = floorMs > 0 && analysedMs <= 2 * floorMs;
     const bool memoryMet = extraKilobytes >= 0 && extraKilobytes <= fileKilobytes / 2;
+    const bool waitMet = waitMs < 100;
     out << "large export: " << fileKilobytes << " KiB, " << issues << " issues\n"
-        << "plain QFile::readAll (median of " << kLargeRounds << "): " << plainMs << " ms\n"
-        << "analysis (median of " << kLargeRounds << "): " << analysedMs << " ms, ratio "
-        << analysedMs / plainMs << " (goal <= 3)\n"
+        << "memchr line count (median of " << floor.size() << "): " << floorMs << " ms\n"
+        << "plain QFile::readAll (median of " << plain.size() << "): " << plainMs << " ms\n"
+        << "analysis (median of " << kLargeRounds << "): " << analysedMs << " ms, "
+        << analysedMs / floorMs << " x memchr (goal <= 2), " << analysedMs / plainMs
+        << " x readAll\n"
         << "peak memory beyond the resident (worst round): " << extraKilobytes << " KiB, "
-        << double(extraKilobytes) / double(fileKilobytes) << " of the file (goal <= 0.5)\n";
-    return smallMet && timeMet && memoryMet ? 0 : 1;
+        << double(extraKilobytes) / double(fileKilobytes) << " of the file (goal <= 0.5)\n"
+        << "longest event-loop wait while the loader analyses it: " << waitMs
+        << " ms (goal < 100)\n";
+    return smallMet && timeMet && memoryMet && waitMet ? 0 : 1;
 }

@@ -2,12 +2,12 @@
 
 #include "CsvRecordStream.h"
 #include "CsvScanner.h"
-#include "ExportDates.h"
 #include "Log.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -38,6 +38,48 @@ QByteArrayView textOf(QByteArrayView raw, QByteArray &scratch)
     return scratch;
 }
 
+// Appends the raw field's text, cut short at a character's start past the longest text kept,
+// "…" marking the cut; returns how many bytes that added. A field of any size costs no more than
+// twice the longest text.
+qint32 appendShownText(QByteArray &texts, QByteArrayView raw)
+{
+    constexpr qsizetype kLongest = SprintReport::kLongestText;
+    // Enough of the field for the longest text, with its quotes around it and doubled inside.
+    const qsizetype decoded = std::min(raw.size(), 2 * kLongest + 2);
+    const qsizetype start = texts.size();
+    CsvScanner::appendFieldText(texts, raw.first(decoded));
+    if (decoded == raw.size() && texts.size() - start <= kLongest)
+        return static_cast<qint32>(texts.size() - start);
+    qsizetype end = std::min(texts.size(), start + kLongest);
+    // Back to the start of a character: UTF-8 continuation bytes are 10xxxxxx.
+    while (end > start && end < texts.size() &&
+           (static_cast<unsigned char>(texts[end]) & 0xC0) == 0x80)
+        --end;
+    texts.truncate(end);
+    texts.append("\u2026");
+    return static_cast<qint32>(texts.size() - start);
+}
+
+// Slowest first, then open issues, then those without a span; ties in the export's order.
+QList<qint32> slowestFirstOf(const QList<ReportIssue> &rows)
+{
+    const auto rank = [&rows](qint32 row) {
+        const ReportIssue &issue = rows[row];
+        return issue.span == ReportIssue::Span::Days   ? qint64(issue.days)
+               : issue.span == ReportIssue::Span::Open ? qint64(-1)
+                                                       : qint64(-2);
+    };
+    QList<qint32> order(rows.size());
+    std::iota(order.begin(), order.end(), qint32(0));
+    // Ties by row rather than a stable sort, which would want room for half the order again.
+    std::sort(order.begin(), order.end(), [&rank](qint32 a, qint32 b) {
+        const qint64 aRank = rank(a);
+        const qint64 bRank = rank(b);
+        return aRank != bRank ? aRank > bRank : a < b;
+    });
+    return order;
+}
+
 QList<HistogramBin> histogramOf(const QList<qint64> &days)
 {
     if (days.isEmpty())
@@ -52,14 +94,13 @@ QList<HistogramBin> histogramOf(const QList<qint64> &days)
     return bins;
 }
 
-ReportIssue::Span spanOf(QByteArrayView start, QByteArrayView end, qint32 &days)
+ReportIssue::Span spanOf(std::optional<qint64> started, std::optional<qint64> ended, bool open,
+                         qint32 &days)
 {
-    const auto started = ExportDates::instant(start);
     if (!started)
         return ReportIssue::Span::Unusable;
-    if (end.trimmed().isEmpty())
+    if (open)
         return ReportIssue::Span::Open;
-    const auto ended = ExportDates::instant(end);
     if (!ended || *ended < *started)
         return ReportIssue::Span::Unusable;
     days = static_cast<qint32>(roundedDays(*ended - *started));
@@ -131,6 +172,8 @@ void ExportAnalysis::addHeader(const CsvFields &titles)
         return;
     }
     mReport.endTitle = QString::fromUtf8(CsvScanner::fieldText(titles[mStartColumn + 1]));
+    mStartDates = DateColumn(mReport.startTitle);
+    mEndDates = DateColumn(mReport.endTitle);
     mReport.outcome = SprintReport::Outcome::Ready;
 }
 
@@ -143,28 +186,45 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
         return;
     ReportIssue issue;
     issue.textAt = mReport.rowTexts.size();
-    issue.keySize = static_cast<qint32>(
-        CsvScanner::appendFieldText(mReport.rowTexts, fieldAt(fields, mKeyColumn)));
-    issue.summarySize = static_cast<qint32>(
-        CsvScanner::appendFieldText(mReport.rowTexts, fieldAt(fields, mSummaryColumn)));
-    issue.span = spanOf(textOf(fieldAt(fields, mStartColumn), mStartText),
-                        textOf(fieldAt(fields, mStartColumn + 1), mEndText), issue.days);
-    switch (issue.span) {
-    case ReportIssue::Span::Days:
-        ++mReport.done;
-        break;
-    case ReportIssue::Span::Open:
-        ++mReport.open;
-        break;
-    case ReportIssue::Span::Unusable:
-        ++mReport.unusable;
-        break;
-    }
+    issue.keySize = appendShownText(mReport.rowTexts, fieldAt(fields, mKeyColumn));
+    issue.summarySize = appendShownText(mReport.rowTexts, fieldAt(fields, mSummaryColumn));
+    mStartDates.add(textOf(fieldAt(fields, mStartColumn), mStartText));
+    mEndDates.add(textOf(fieldAt(fields, mStartColumn + 1), mEndText));
     mReport.rows.append(issue);
+}
+
+// The dates mean what their whole columns say, so spans are measured once every record is in.
+void ExportAnalysis::measureSpans()
+{
+    const QLocale preferred;
+    const DateColumn::Order startOrder = mStartDates.evidence();
+    mStartDates.resolve(preferred, mEndDates.evidence());
+    mEndDates.resolve(preferred, startOrder);
+    mReport.notes = mStartDates.notes() + mEndDates.notes();
+    for (qsizetype row = 0; row < mReport.rows.size(); ++row) {
+        ReportIssue &issue = mReport.rows[row];
+        issue.span = spanOf(mStartDates.instant(row), mEndDates.instant(row),
+                            mEndDates.isBlank(row), issue.days);
+        switch (issue.span) {
+        case ReportIssue::Span::Days:
+            ++mReport.done;
+            break;
+        case ReportIssue::Span::Open:
+            ++mReport.open;
+            break;
+        case ReportIssue::Span::Unusable:
+            ++mReport.unusable;
+            break;
+        }
+    }
+    // Their values are spans now; the room goes to the statistics.
+    mStartDates = DateColumn();
+    mEndDates = DateColumn();
 }
 
 SprintReport ExportAnalysis::finish()
 {
+    measureSpans();
     QList<qint64> days;
     days.reserve(mReport.done);
     for (const ReportIssue &issue : std::as_const(mReport.rows)) {
@@ -172,6 +232,7 @@ SprintReport ExportAnalysis::finish()
             days.append(issue.days);
     }
     mReport.histogram = histogramOf(days);
+    mReport.slowestFirst = slowestFirstOf(mReport.rows);
     mReport.statistics = SpanStatistics::of(std::move(days));
     return std::move(mReport);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CsvScanner.h"
+#include "DateColumn.h"
 #include "SprintReport.h"
 
 #include <QByteArrayView>
@@ -28,7 +29,11 @@ public:
     SprintReport finish();
 
 private:
+    void measureSpans();
+
     SprintReport mReport;
+    DateColumn mStartDates;
+    DateColumn mEndDates;
     // Where quoted dates are decoded, kept from record to record.
     QByteArray mStartText;
     QByteArray mEndText;

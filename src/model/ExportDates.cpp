@@ -7,23 +7,12 @@ namespace {
 
 constexpr qint64 kMsecsPerMinute = 60 * 1000;
 constexpr qint64 kMsecsPerDay = 24 * 60 * kMsecsPerMinute;
+constexpr int kFarthestZoneHours = 18;
 
 bool isLetter(char c)
 {
     const char lower = static_cast<char>(c | 0x20);
     return lower >= 'a' && lower <= 'z';
-}
-
-// Equal letters whatever their case; the texts hold letters only.
-bool sameLetters(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if ((a[i] | 0x20) != (b[i] | 0x20))
-            return false;
-    }
-    return true;
 }
 
 // Days since 1970-01-01 of a day of the proleptic Gregorian calendar; nothing for a day no month
@@ -64,27 +53,49 @@ public:
         return true;
     }
 
-    // A number of minDigits to maxDigits digits.
+    bool atDigit() const { return peek() >= '0' && peek() <= '9'; }
+
+    // A number of minDigits to maxDigits digits; digits() then tells how many it had.
     std::optional<int> number(int minDigits, int maxDigits)
     {
         int value = 0;
-        int digits = 0;
-        while (digits < maxDigits && peek() >= '0' && peek() <= '9') {
+        mDigits = 0;
+        while (mDigits < maxDigits && atDigit()) {
             value = value * 10 + (mText[mAt++] - '0');
-            ++digits;
+            ++mDigits;
         }
-        if (digits < minDigits)
+        if (mDigits < minDigits)
             return std::nullopt;
         return value;
     }
+    int digits() const { return mDigits; }
 
-    // The letters up to the next non-letter.
+    // The letters up to the next non-letter; any byte of a multi-byte UTF-8 character counts as
+    // a letter, so that "Mär" and "févr" are words.
     QByteArrayView word()
     {
         const qsizetype start = mAt;
-        while (isLetter(peek()))
+        while (isLetter(peek()) || static_cast<unsigned char>(peek()) >= 0x80)
             ++mAt;
         return mText.sliced(start, mAt - start);
+    }
+
+    // What stands between a date's parts: one of "/", "-" and ".", then any blanks, or blanks
+    // alone. False for none.
+    bool takeDateSeparator()
+    {
+        const bool marked = take('/') || take('-') || take('.');
+        const qsizetype before = mAt;
+        skipBlanks();
+        return marked || mAt > before;
+    }
+
+    // The text not yet read, which counts as read from then on.
+    QByteArrayView rest()
+    {
+        const QByteArrayView rest = mText.sliced(mAt);
+        mAt = mText.size();
+        return rest;
     }
 
     void skipBlanks()
@@ -96,6 +107,7 @@ public:
 private:
     QByteArrayView mText;
     qsizetype mAt = 0;
+    int mDigits = 0;
 };
 
 struct TimeOfDay
@@ -105,18 +117,6 @@ struct TimeOfDay
     int second = 0;
     int msec = 0;
 };
-
-std::optional<int> monthNumber(QByteArrayView name)
-{
-    static constexpr std::array<QByteArrayView, 12> kMonths = {
-        "january", "february", "march",     "april",   "may",      "june",
-        "july",    "august",   "september", "october", "november", "december"};
-    for (int i = 0; i < 12; ++i) {
-        if (sameLetters(name, kMonths[i].first(3)) || sameLetters(name, kMonths[i]))
-            return i + 1;
-    }
-    return std::nullopt;
-}
 
 // The fraction of a second after its point, to the millisecond; further digits are dropped.
 std::optional<int> milliseconds(DateText &text)
@@ -134,7 +134,26 @@ std::optional<int> milliseconds(DateText &text)
     return msec;
 }
 
-// "8:05 AM", "20:05", "08:05:09", "08:05:09.250"; the clock's letters only when twelveHour allows.
+// Whether the half of the day is the afternoon: "PM", "pm", "p.m." or "p. m." (dots and blanks
+// aside); nothing for anything but the two halves.
+std::optional<bool> afternoon(QByteArrayView half)
+{
+    qsizetype letters = 0;
+    char first = '\0';
+    char second = '\0';
+    for (const char c : half) {
+        if (c == '.' || c == ' ')
+            continue;
+        const char lower = static_cast<char>(c | 0x20);
+        (++letters == 1 ? first : second) = lower;
+    }
+    if (letters != 2 || second != 'm' || (first != 'a' && first != 'p'))
+        return std::nullopt;
+    return first == 'p';
+}
+
+// "8:05 AM", "20:05", "08:05:09", "08:05:09.250"; the clock's half (which takes the rest of the
+// text) only when twelveHour allows.
 std::optional<TimeOfDay> timeOfDay(DateText &text, bool twelveHour)
 {
     TimeOfDay time;
@@ -160,13 +179,11 @@ std::optional<TimeOfDay> timeOfDay(DateText &text, bool twelveHour)
     }
     if (twelveHour) {
         text.skipBlanks();
-        const QByteArrayView half = text.word();
-        const bool am = sameLetters(half, "am");
-        const bool pm = sameLetters(half, "pm");
-        if (!half.isEmpty()) {
-            if ((!am && !pm) || time.hour < 1 || time.hour > 12)
+        if (!text.atEnd()) {
+            const auto pm = afternoon(text.rest());
+            if (!pm || time.hour < 1 || time.hour > 12)
                 return std::nullopt;
-            time.hour = time.hour % 12 + (pm ? 12 : 0);
+            time.hour = time.hour % 12 + (*pm ? 12 : 0);
         }
     }
     if (time.hour > 23 || time.minute > 59 || time.second > 59)
@@ -174,7 +191,8 @@ std::optional<TimeOfDay> timeOfDay(DateText &text, bool twelveHour)
     return time;
 }
 
-// "Z", "+01:00", "+0100" or "-05", as minutes east of UTC; zero when there is none.
+// "Z", "+01:00", "+0100" or "-05", as minutes east of UTC; zero when there is none. No zone lies
+// more than 18 hours from UTC.
 std::optional<int> zoneOffset(DateText &text)
 {
     text.skipBlanks();
@@ -184,7 +202,7 @@ std::optional<int> zoneOffset(DateText &text)
     if (!text.take('+') && !text.take('-'))
         return std::nullopt;
     const auto hours = text.number(2, 2);
-    if (!hours)
+    if (!hours || *hours > kFarthestZoneHours)
         return std::nullopt;
     text.take(':');
     const int minutes = text.number(2, 2).value_or(0);
@@ -192,74 +210,116 @@ std::optional<int> zoneOffset(DateText &text)
     return sign == '-' ? -offset : offset;
 }
 
-qint64 msecsOf(qint64 day, const TimeOfDay &time)
+qint32 msecsOf(const TimeOfDay &time)
 {
-    return day * kMsecsPerDay + ((time.hour * 60 + time.minute) * 60 + time.second) * 1000 +
-           time.msec;
+    return ((time.hour * 60 + time.minute) * 60 + time.second) * 1000 + time.msec;
 }
 
-std::optional<qint64> isoInstant(DateText &text, int year)
+// The time after a date, if any, and the end of the text; false for anything else.
+bool readTime(DateText &text, bool zoned, WrittenDate &date)
 {
-    if (!text.take('-'))
-        return std::nullopt;
-    const auto month = text.number(2, 2);
-    if (!month || !text.take('-'))
-        return std::nullopt;
-    const auto day = text.number(2, 2);
-    const auto date = epochDay(year, month.value_or(0), day.value_or(0));
-    if (!day || !date)
-        return std::nullopt;
-    TimeOfDay time;
-    if (text.take('T') || text.take(' ')) {
-        const auto read = timeOfDay(text, false);
-        if (!read)
-            return std::nullopt;
-        time = *read;
+    if (text.atEnd())
+        return true;
+    if (!(zoned && text.take('T'))) {
+        text.take(',');
+        text.skipBlanks();
     }
-    const auto offset = zoneOffset(text);
-    if (!offset || !text.atEnd())
-        return std::nullopt;
-    return msecsOf(*date, time) - *offset * kMsecsPerMinute;
-}
-
-std::optional<qint64> dayMonthYearInstant(DateText &text, int day)
-{
-    if (!text.take('/'))
-        return std::nullopt;
-    const auto month = monthNumber(text.word());
-    if (!month || !text.take('/'))
-        return std::nullopt;
-    const auto year = text.number(2, 4);
-    if (!year || (*year >= 100 && *year < 1000))
-        return std::nullopt;
-    // Jira writes two digits for years of this century.
-    const auto date = epochDay(*year < 100 ? 2000 + *year : *year, *month, day);
-    if (!date)
-        return std::nullopt;
-    TimeOfDay time;
+    const auto time = timeOfDay(text, !zoned);
+    if (!time)
+        return false;
+    date.msecsOfDay = msecsOf(*time);
+    if (zoned) {
+        const auto offset = zoneOffset(text);
+        if (!offset)
+            return false;
+        date.msecsOfDay -= *offset * static_cast<qint32>(kMsecsPerMinute);
+    }
     text.skipBlanks();
-    if (!text.atEnd()) {
-        const auto read = timeOfDay(text, true);
-        if (!read || !text.atEnd())
+    return text.atEnd();
+}
+
+std::optional<WrittenDate> yearFirst(DateText &text, int year)
+{
+    WrittenDate date;
+    date.form = WrittenDate::Form::YearFirst;
+    date.year = static_cast<qint16>(year);
+    const char separator = text.peek();
+    if (separator != '-' && separator != '/' && separator != '.')
+        return std::nullopt;
+    text.take(separator);
+    const auto month = text.number(1, 2);
+    if (!month || !text.take(separator))
+        return std::nullopt;
+    const auto day = text.number(1, 2);
+    if (!day)
+        return std::nullopt;
+    date.first = static_cast<quint8>(*month);
+    date.second = static_cast<quint8>(*day);
+    if (!readTime(text, true, date))
+        return std::nullopt;
+    return date;
+}
+
+// Two digits are years of this century, as Jira means them; three digits are no year.
+std::optional<qint16> yearAfterDayAndMonth(DateText &text)
+{
+    const auto year = text.number(2, 4);
+    if (!year || text.digits() == 3)
+        return std::nullopt;
+    return static_cast<qint16>(text.digits() == 2 ? 2000 + *year : *year);
+}
+
+std::optional<WrittenDate> dayOrMonthFirst(DateText &text, int first, QByteArrayView &monthName)
+{
+    WrittenDate date;
+    date.first = static_cast<quint8>(first);
+    if (!text.takeDateSeparator())
+        return std::nullopt;
+    if (text.atDigit()) {
+        date.form = WrittenDate::Form::Numeric;
+        date.second = static_cast<quint8>(*text.number(1, 2));
+    } else {
+        date.form = WrittenDate::Form::Named;
+        monthName = text.word();
+        if (monthName.isEmpty())
             return std::nullopt;
-        time = *read;
     }
-    return msecsOf(*date, time);
+    // A shortened name's dot may stand for the separator: "16.Okt.2020", "03/févr./20".
+    const bool dotted = date.form == WrittenDate::Form::Named && text.take('.');
+    if (!text.takeDateSeparator() && !dotted)
+        return std::nullopt;
+    const auto year = yearAfterDayAndMonth(text);
+    if (!year)
+        return std::nullopt;
+    date.year = *year;
+    if (!readTime(text, false, date))
+        return std::nullopt;
+    return date;
 }
 
 } // namespace
 
 namespace ExportDates {
 
-std::optional<qint64> instant(QByteArrayView text)
+std::optional<WrittenDate> read(QByteArrayView text, QByteArrayView &monthName)
 {
     DateText date(text);
     const auto first = date.number(1, 4);
     if (!first)
         return std::nullopt;
-    if (date.peek() == '-')
-        return *first >= 1000 ? isoInstant(date, *first) : std::nullopt;
-    return *first <= 31 ? dayMonthYearInstant(date, *first) : std::nullopt;
+    if (date.digits() == 4)
+        return yearFirst(date, *first);
+    if (date.digits() <= 2)
+        return dayOrMonthFirst(date, *first, monthName);
+    return std::nullopt;
+}
+
+std::optional<qint64> instant(int year, int month, int day, qint32 msecsOfDay)
+{
+    const auto days = epochDay(year, month, day);
+    if (!days)
+        return std::nullopt;
+    return *days * kMsecsPerDay + msecsOfDay;
 }
 
 } // namespace ExportDates

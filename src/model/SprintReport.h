@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,6 +41,10 @@ struct HistogramBin
 
 struct SprintReport
 {
+    // The most bytes of a key's or summary's text kept; Jira's summaries hold at most 255
+    // characters.
+    static constexpr qsizetype kLongestText = 1024;
+
     enum class Outcome
     {
         Ready,
@@ -59,10 +64,17 @@ struct SprintReport
     qsizetype open = 0;
     qsizetype unusable = 0;
     QList<ReportIssue> rows;
-    // The rows' keys and summaries, one after the other.
+    // The rows' keys and summaries, one after the other; a text longer than a summary can be is
+    // cut short (see kLongestText), so that a huge field costs the window nothing.
     QByteArray rowTexts;
+    // The rows as the report lists them first: slowest first, open issues and those without a
+    // span last, ties in the export's order.
+    QList<qint32> slowestFirst;
     std::optional<SpanStatistics> statistics;
     QList<HistogramBin> histogram;
+    // How the dates were read where the export left it open, and what could not be read, in the
+    // user's words.
+    QStringList notes;
     // The sprint the export was taken for, as day texts.
     QString sprintStart;
     QString sprintEnd;

@@ -1,20 +1,42 @@
 #include "SprintReportTable.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
-// Open issues and those without a span sort below every measured one, slowest first.
+// Open issues and those without a span sort below every measured one.
 constexpr qint64 kOpenSortValue = -1;
 constexpr qint64 kUnusableSortValue = -2;
 
-// "ABC-12" as "ABC-000000000012", so that ABC-9 comes before ABC-10.
-QString keySortValue(const QString &key)
+qint64 daysSortValue(const ReportIssue &issue)
 {
-    qsizetype digits = key.size();
-    while (digits > 0 && key[digits - 1].isDigit())
-        --digits;
-    if (digits == key.size())
-        return key;
-    return key.first(digits) + key.sliced(digits).rightJustified(12, u'0');
+    return issue.span == ReportIssue::Span::Days   ? issue.days
+           : issue.span == ReportIssue::Span::Open ? kOpenSortValue
+                                                   : kUnusableSortValue;
+}
+
+// "ABC-9" before "ABC-10": the project's letters, then the number as a number.
+bool keyBefore(QByteArrayView a, QByteArrayView b)
+{
+    const auto digitsFrom = [](QByteArrayView key) {
+        qsizetype at = key.size();
+        while (at > 0 && key[at - 1] >= '0' && key[at - 1] <= '9')
+            --at;
+        while (at < key.size() - 1 && key[at] == '0')
+            ++at;
+        return at;
+    };
+    const qsizetype aDigits = digitsFrom(a);
+    const qsizetype bDigits = digitsFrom(b);
+    const int project = a.first(aDigits).compare(b.first(bDigits));
+    if (project != 0)
+        return project < 0;
+    const qsizetype aLength = a.size() - aDigits;
+    const qsizetype bLength = b.size() - bDigits;
+    if (aLength != bLength)
+        return aLength < bLength;
+    return a.sliced(aDigits) < b.sliced(bDigits);
 }
 
 } // namespace
@@ -24,12 +46,63 @@ void SprintReportTable::setReport(const SprintReport &report)
     beginResetModel();
     mIssues = report.rows;
     mTexts = report.rowTexts;
+    mOrder = report.slowestFirst;
+    mSortColumn = DaysColumn;
+    mSortOrder = Qt::DescendingOrder;
     endResetModel();
 }
 
 QString SprintReportTable::keyAt(int row) const
 {
-    return row >= 0 && row < mIssues.size() ? key(mIssues[row]) : QString();
+    return row >= 0 && row < mOrder.size() ? key(issueAt(row)) : QString();
+}
+
+void SprintReportTable::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount || (column == mSortColumn && order == mSortOrder))
+        return;
+    QList<qint32> sorted = mOrder;
+    // Ties keep the order of the export.
+    std::sort(sorted.begin(), sorted.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [&](qint32 a, qint32 b) {
+        return order == Qt::AscendingOrder ? before(mIssues[a], mIssues[b], column)
+                                           : before(mIssues[b], mIssues[a], column);
+    });
+    mSortColumn = column;
+    mSortOrder = order;
+    reorder(std::move(sorted));
+}
+
+void SprintReportTable::reorder(QList<qint32> order)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<qsizetype> rowOfIssue(order.size());
+    for (qsizetype row = 0; row < order.size(); ++row)
+        rowOfIssue[order[row]] = row;
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const QModelIndex &index : persistent) {
+        const auto row = static_cast<int>(rowOfIssue[mOrder[index.row()]]);
+        moved.append(this->index(row, index.column()));
+    }
+    mOrder = std::move(order);
+    changePersistentIndexList(persistent, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+bool SprintReportTable::before(const ReportIssue &a, const ReportIssue &b, int column) const
+{
+    const QByteArrayView texts(mTexts);
+    switch (column) {
+    case KeyColumn:
+        return keyBefore(texts.sliced(a.textAt, a.keySize), texts.sliced(b.textAt, b.keySize));
+    case SummaryColumn:
+        return qstrnicmp(texts.data() + a.textAt + a.keySize, a.summarySize,
+                         texts.data() + b.textAt + b.keySize, b.summarySize) < 0;
+    default:
+        return daysSortValue(a) < daysSortValue(b);
+    }
 }
 
 QString SprintReportTable::key(const ReportIssue &issue) const
@@ -47,7 +120,7 @@ QString SprintReportTable::summary(const ReportIssue &issue) const
 
 int SprintReportTable::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(mIssues.size());
+    return parent.isValid() ? 0 : static_cast<int>(mOrder.size());
 }
 
 int SprintReportTable::columnCount(const QModelIndex &parent) const
@@ -57,9 +130,9 @@ int SprintReportTable::columnCount(const QModelIndex &parent) const
 
 QVariant SprintReportTable::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= mIssues.size())
+    if (!index.isValid() || index.row() >= mOrder.size())
         return {};
-    const ReportIssue &issue = mIssues[index.row()];
+    const ReportIssue &issue = issueAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return displayText(issue, index.column());
@@ -68,8 +141,6 @@ QVariant SprintReportTable::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return index.column() == DaysColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                             : QVariant();
-    case SortRole:
-        return sortValue(issue, index.column());
     default:
         return {};
     }
@@ -109,18 +180,4 @@ QVariant SprintReportTable::displayText(const ReportIssue &issue, int column) co
         }
     }
     return {};
-}
-
-QVariant SprintReportTable::sortValue(const ReportIssue &issue, int column) const
-{
-    switch (column) {
-    case KeyColumn:
-        return keySortValue(key(issue));
-    case SummaryColumn:
-        return summary(issue).toLower();
-    default:
-        return issue.span == ReportIssue::Span::Days   ? issue.days
-               : issue.span == ReportIssue::Span::Open ? kOpenSortValue
-                                                       : kUnusableSortValue;
-    }
 }

@@ -1,4 +1,6 @@
-// The issues of a sprint report as a table: key, summary and days, sortable by each.
+// The issues of a sprint report as a table: key, summary and days, sortable by each. It sorts
+// itself, comparing the report's texts in place, so that sorting a million issues takes no
+// million strings.
 #pragma once
 
 #include "SprintReport.h"
@@ -18,14 +20,14 @@ public:
         DaysColumn,
         ColumnCount
     };
-    // The role whose values the columns sort by: days as numbers, keys by project and number.
-    static constexpr int SortRole = Qt::UserRole;
-
     using QAbstractTableModel::QAbstractTableModel;
 
-    // The report's issues; the table keeps its own share of them.
+    // The report's issues, slowest first; the table keeps its own share of them.
     void setReport(const SprintReport &report);
     QString keyAt(int row) const;
+    // Days as numbers, open issues below the measured ones; keys by project and number;
+    // summaries whatever their case.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -34,10 +36,17 @@ public:
 
 private:
     QVariant displayText(const ReportIssue &issue, int column) const;
-    QVariant sortValue(const ReportIssue &issue, int column) const;
+    // Whether issue a comes before issue b in the column, ascending.
+    bool before(const ReportIssue &a, const ReportIssue &b, int column) const;
+    const ReportIssue &issueAt(int row) const { return mIssues[mOrder[row]]; }
     QString key(const ReportIssue &issue) const;
     QString summary(const ReportIssue &issue) const;
+    void reorder(QList<qint32> order);
 
     QList<ReportIssue> mIssues;
     QByteArray mTexts;
+    // The issue shown in each row.
+    QList<qint32> mOrder;
+    int mSortColumn = DaysColumn;
+    Qt::SortOrder mSortOrder = Qt::DescendingOrder;
 };

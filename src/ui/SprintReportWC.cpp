@@ -7,6 +7,7 @@
 #include "SprintReportTable.h"
 
 #include <QChartView>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,7 +17,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -45,14 +45,25 @@ QString countText(qsizetype count)
     return QLocale().toString(count);
 }
 
-// A value the keyboard can reach and a screen reader reads with its caption.
+const char *const kCaption = "caption";
+
+// A value the keyboard can reach and a screen reader reads with its caption (see showValue).
 QLabel *valueLabel(const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setFocusPolicy(Qt::TabFocus);
+    label->setProperty(kCaption, caption);
     label->setAccessibleName(caption);
     return label;
+}
+
+// A screen reader says a label's accessible name, not its text: the name carries both.
+void showValue(QLabel *label, const QString &value)
+{
+    label->setText(value);
+    const QString caption = label->property(kCaption).toString();
+    label->setAccessibleName(value.isEmpty() ? caption : caption + QStringLiteral(": ") + value);
 }
 
 } // namespace
@@ -82,8 +93,8 @@ SprintReportWC::SprintReportWC(BrevantModel &model, QWidget *parent)
     mMessage->setObjectName(QStringLiteral("reportMessage"));
     mMessage->setWordWrap(true);
     mMessage->setAlignment(Qt::AlignCenter);
-    mMessage->setText(tr("No export yet. Export CSV from Jira, or open an export file with "
-                         "File > Open Export…"));
+    showValue(mMessage, tr("No export yet. Export CSV from Jira, or open an export file with "
+                           "File > Open Export…"));
     mPages->insertWidget(MessagePage, mMessage);
     mPages->insertWidget(ProgressPage, createProgressPage());
     mPages->insertWidget(ReportPage, createReportPage());
@@ -117,16 +128,27 @@ SprintReportWC::SprintReportWC(BrevantModel &model, QWidget *parent)
 QWidget *SprintReportWC::createProgressPage()
 {
     auto *page = new QWidget(mPages);
-    mProgressText = new QLabel(page);
+    mProgressText = valueLabel(tr("Analysis"), page);
+    mProgressText->setObjectName(QStringLiteral("reportProgressText"));
     mProgressText->setAlignment(Qt::AlignCenter);
     mProgress = new QProgressBar(page);
     mProgress->setObjectName(QStringLiteral("reportProgress"));
     mProgress->setAccessibleName(tr("Analysis progress"));
     mProgress->setRange(0, 1000);
+    mCancelButton = new QPushButton(tr("Cancel"), page);
+    mCancelButton->setObjectName(QStringLiteral("cancelAnalysisButton"));
+    mCancelButton->setShortcut(QKeySequence::Cancel);
+    mCancelButton->setToolTip(tr("Stop analysing this export (Esc)"));
+    connect(mCancelButton, &QPushButton::clicked, this, &SprintReportWC::cancelLoading);
+    auto *cancelRow = new QHBoxLayout;
+    cancelRow->addStretch();
+    cancelRow->addWidget(mCancelButton);
+    cancelRow->addStretch();
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
     layout->addWidget(mProgressText);
     layout->addWidget(mProgress);
+    layout->addLayout(cancelRow);
     layout->addStretch();
     return page;
 }
@@ -135,31 +157,35 @@ QWidget *SprintReportWC::createReportPage()
 {
     auto *page = new QWidget(mPages);
     auto *numbers = new QGridLayout;
-    mIssues = addNumber(*numbers, 0, 0, tr("Issues"));
-    mDone = addNumber(*numbers, 0, 1, tr("Done (both dates)"));
-    mOpen = addNumber(*numbers, 0, 2, tr("Still open (no end date)"));
-    mMedian = addNumber(*numbers, 2, 0, tr("Median days"));
-    mMean = addNumber(*numbers, 2, 1, tr("Mean days"));
-    mPercentile = addNumber(*numbers, 2, 2, tr("85th percentile days"));
-    mMaximum = addNumber(*numbers, 2, 3, tr("Maximum days"));
+    mIssues = addNumber(*numbers, {0, 0}, tr("Issues"), QStringLiteral("reportIssueCount"));
+    mDone = addNumber(*numbers, {0, 1}, tr("Done (both dates)"), QStringLiteral("reportDone"));
+    mOpen =
+        addNumber(*numbers, {0, 2}, tr("Still open (no end date)"), QStringLiteral("reportOpen"));
+    mMedian = addNumber(*numbers, {2, 0}, tr("Median days"), QStringLiteral("reportMedian"));
+    mMean = addNumber(*numbers, {2, 1}, tr("Mean days"), QStringLiteral("reportMean"));
+    mPercentile = addNumber(*numbers, {2, 2}, tr("85th percentile days"),
+                            QStringLiteral("reportPercentile85"));
+    mMaximum = addNumber(*numbers, {2, 3}, tr("Maximum days"), QStringLiteral("reportMaximum"));
     mUnusable = valueLabel(tr("Issues without a usable span"), page);
     mUnusable->setObjectName(QStringLiteral("reportUnusable"));
+    mNotes = valueLabel(tr("How the dates were read"), page);
+    mNotes->setObjectName(QStringLiteral("reportNotes"));
+    mNotes->setWordWrap(true);
 
     mChart = new QChartView(page);
     mChart->setObjectName(QStringLiteral("reportChart"));
     mChart->setRenderHint(QPainter::Antialiasing);
-    mChart->setMinimumHeight(220);
+    mChart->setMinimumSize(280, 220);
 
     mTable = new SprintReportTable(this);
-    mSorted = new QSortFilterProxyModel(this);
-    mSorted->setSourceModel(mTable);
-    mSorted->setSortRole(SprintReportTable::SortRole);
     mIssueList = new QTableView(page);
     mIssueList->setObjectName(QStringLiteral("reportIssues"));
     mIssueList->setAccessibleName(tr("Issues, slowest first"));
-    mIssueList->setModel(mSorted);
+    mIssueList->setModel(mTable);
+    mIssueList->setMinimumWidth(280);
+    mIssueList->horizontalHeader()->setSortIndicator(SprintReportTable::DaysColumn,
+                                                     Qt::DescendingOrder);
     mIssueList->setSortingEnabled(true);
-    mIssueList->sortByColumn(SprintReportTable::DaysColumn, Qt::DescendingOrder);
     mIssueList->setSelectionBehavior(QAbstractItemView::SelectRows);
     mIssueList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mIssueList->setWordWrap(false);
@@ -169,26 +195,33 @@ QWidget *SprintReportWC::createReportPage()
     mIssueList->setToolTip(tr("Double-click an issue to open it in the browser window"));
     connect(mIssueList, &QTableView::activated, this, &SprintReportWC::openIssueAt);
 
-    auto *split = new QSplitter(Qt::Vertical, page);
+    // Side by side, so that neither covers the other; the user may move the handle.
+    auto *split = new QSplitter(Qt::Horizontal, page);
+    split->setObjectName(QStringLiteral("reportSplitter"));
     split->addWidget(mChart);
     split->addWidget(mIssueList);
     split->setChildrenCollapsible(false);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(numbers);
     layout->addWidget(mUnusable);
+    layout->addWidget(mNotes);
     layout->addWidget(split, 1);
     return page;
 }
 
-// A caption over its value, at row and row + 1 of the grid.
-QLabel *SprintReportWC::addNumber(QGridLayout &grid, int row, int column, const QString &caption)
+// A caption over its value, at the cell's row and the next.
+QLabel *SprintReportWC::addNumber(QGridLayout &grid, QPoint cell, const QString &caption,
+                                  const QString &objectName)
 {
+    const int row = cell.x();
+    const int column = cell.y();
     auto *title = new QLabel(caption);
     auto *value = valueLabel(caption, nullptr);
+    value->setObjectName(objectName);
     QFont big = value->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     value->setFont(big);
@@ -203,8 +236,8 @@ void SprintReportWC::showExport(const QString &path)
     mLoadingPath = path;
     mCopied->clear();
     mCopyButton->setEnabled(false);
-    mProgressText->setText(tr("Analysing %1…").arg(QFileInfo(path).fileName()));
-    mSource->setText(JiraStatus::shownPath(path));
+    showValue(mProgressText, tr("Analysing %1…").arg(QFileInfo(path).fileName()));
+    showValue(mSource, JiraStatus::shownPath(path));
     mProgress->setValue(0);
     mPages->setCurrentIndex(ProgressPage);
     mLoader.load(path, bv.sprintStartText(), bv.sprintEndText());
@@ -238,17 +271,16 @@ void SprintReportWC::openExport()
 void SprintReportWC::showReport(const QString &path, const SprintReport &report)
 {
     mReport = report;
-    mSource->setText(tr("%1 · sprint %2 to %3")
-                         .arg(JiraStatus::shownPath(path), report.sprintStart, report.sprintEnd));
+    showValue(mSource, tr("%1 · sprint %2 to %3")
+                           .arg(JiraStatus::shownPath(path), report.sprintStart, report.sprintEnd));
     mSource->setToolTip(path);
     if (report.outcome != SprintReport::Outcome::Ready) {
-        mTitle->setText(tr("No span to measure"));
-        mMessage->setText(report.problem());
-        mPages->setCurrentIndex(MessagePage);
+        showValue(mTitle, tr("No span to measure"));
+        showMessage(report.problem());
         Q_EMIT reportShown();
         return;
     }
-    mTitle->setText(report.spanTitle());
+    showValue(mTitle, report.spanTitle());
     showNumbers(report);
     showChart(report);
     mTable->setReport(report);
@@ -261,19 +293,22 @@ void SprintReportWC::showReport(const QString &path, const SprintReport &report)
 
 void SprintReportWC::showNumbers(const SprintReport &report)
 {
-    mIssues->setText(countText(report.issues));
-    mDone->setText(countText(report.done));
-    mOpen->setText(countText(report.open));
+    showValue(mIssues, countText(report.issues));
+    showValue(mDone, countText(report.done));
+    showValue(mOpen, countText(report.open));
     mUnusable->setVisible(report.unusable > 0);
-    mUnusable->setText(report.unusable == 1
-                           ? tr("1 issue without a usable span")
-                           : tr("%1 issues without a usable span").arg(countText(report.unusable)));
+    mNotes->setVisible(!report.notes.isEmpty());
+    showValue(mNotes, report.notes.join(u'\n'));
+    showValue(mUnusable,
+              report.unusable == 1
+                  ? tr("1 issue without a usable span")
+                  : tr("%1 issues without a usable span").arg(countText(report.unusable)));
     const auto &statistics = report.statistics;
     const QString none = tr("—");
-    mMedian->setText(statistics ? daysText(statistics->median) : none);
-    mMean->setText(statistics ? daysText(statistics->mean) : none);
-    mPercentile->setText(statistics ? daysText(statistics->percentile85) : none);
-    mMaximum->setText(statistics ? countText(statistics->maximum) : none);
+    showValue(mMedian, statistics ? daysText(statistics->median) : none);
+    showValue(mMean, statistics ? daysText(statistics->mean) : none);
+    showValue(mPercentile, statistics ? daysText(statistics->percentile85) : none);
+    showValue(mMaximum, statistics ? countText(statistics->maximum) : none);
 }
 
 void SprintReportWC::showChart(const SprintReport &report)
@@ -285,6 +320,30 @@ void SprintReportWC::showChart(const SprintReport &report)
     mChart->setAccessibleDescription(report.histogram.isEmpty()
                                          ? tr("No issue has both dates.")
                                          : HistogramChart::description(report.histogram));
+}
+
+void SprintReportWC::cancelLoading()
+{
+    if (mPages->currentIndex() != ProgressPage)
+        return;
+    mLoader.cancel();
+    showValue(mTitle, tr("No span to measure"));
+    showMessage(tr("The analysis of %1 was cancelled. Open it again to analyse it.")
+                    .arg(QFileInfo(mLoadingPath).fileName()));
+    // Another look at the same file starts a new analysis.
+    mLoadingPath.clear();
+}
+
+void SprintReportWC::showMessage(const QString &message)
+{
+    showValue(mMessage, message);
+    mPages->setCurrentIndex(MessagePage);
+}
+
+void SprintReportWC::closeEvent(QCloseEvent *event)
+{
+    cancelLoading();
+    QWidget::closeEvent(event);
 }
 
 void SprintReportWC::showProgress(int permille)
@@ -300,7 +359,7 @@ void SprintReportWC::copyReport()
 
 void SprintReportWC::openIssueAt(const QModelIndex &index)
 {
-    const QString key = mTable->keyAt(mSorted->mapToSource(index).row());
+    const QString key = mTable->keyAt(index.row());
     if (!key.isEmpty())
         bv.showIssue(key);
 }

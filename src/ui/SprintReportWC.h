@@ -13,7 +13,6 @@ class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QSortFilterProxyModel;
 class QStackedWidget;
 class QTableView;
 class SprintReportTable;
@@ -39,14 +38,21 @@ Q_SIGNALS:
     // A report is shown, or could not be made.
     void reportShown();
 
+protected:
+    // Closing the window while an export is analysed stops the analysis.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QWidget *createReportPage();
     QWidget *createProgressPage();
-    QLabel *addNumber(QGridLayout &grid, int row, int column, const QString &caption);
+    QLabel *addNumber(QGridLayout &grid, QPoint cell, const QString &caption,
+                      const QString &objectName);
     void showReport(const QString &path, const SprintReport &report);
     void showNumbers(const SprintReport &report);
     void showChart(const SprintReport &report);
     void showProgress(int permille);
+    void cancelLoading();
+    void showMessage(const QString &message);
     void copyReport();
     void openIssueAt(const QModelIndex &index);
 
@@ -60,17 +66,19 @@ private:
     QLabel *mMessage = nullptr;
     QLabel *mProgressText = nullptr;
     QProgressBar *mProgress = nullptr;
+    QPushButton *mCancelButton = nullptr;
     QLabel *mIssues = nullptr;
     QLabel *mDone = nullptr;
     QLabel *mOpen = nullptr;
     QLabel *mUnusable = nullptr;
+    // How the dates were read, where the export left it open.
+    QLabel *mNotes = nullptr;
     QLabel *mMedian = nullptr;
     QLabel *mMean = nullptr;
     QLabel *mPercentile = nullptr;
     QLabel *mMaximum = nullptr;
     QChartView *mChart = nullptr;
     SprintReportTable *mTable = nullptr;
-    QSortFilterProxyModel *mSorted = nullptr;
     QTableView *mIssueList = nullptr;
     QPushButton *mCopyButton = nullptr;
     QLabel *mCopied = nullptr;

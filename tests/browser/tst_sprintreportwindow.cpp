@@ -1,9 +1,11 @@
 // The sprint report window as a user meets it: it follows an export from the stand-in Jira,
-// copies its line, opens an issue in the browser window, and says plainly what it cannot measure.
+// copies its line, opens an issue in the browser window, says plainly what it cannot measure, and
+// lets go of an export that does not come.
 #include "BrevantWC.h"
 #include "BrowserTestSupport.h"
 #include "SprintReportWC.h"
 
+#include <QChartView>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,7 +13,10 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <QWebEngineView>
+
+#include <sys/stat.h>
 
 class TestSprintReportWindow : public QObject, protected BrowserFixture
 {
@@ -26,6 +31,9 @@ private Q_SLOTS:
     void doubleClick_onAnIssue_opensItInTheBrowserWindow();
     void openedFile_withoutCreated_saysSo();
     void openedFile_isAnalysedWhileTheWindowShowsProgress();
+    void blockingExport_stopped_windowClosesBeforeItEnds_data();
+    void blockingExport_stopped_windowClosesBeforeItEnds();
+    void report_atDefaultSize_showsChartBesideTable();
 
 private:
     void exportFromJira();
@@ -91,20 +99,16 @@ void TestSprintReportWindow::export_fromJira_showsItsNumbersAndCopiesTheLine()
     // ABC-104 took 3 d 9 h (3 days), ABC-105 9 d 22 h (10 days), ABC-106 is still open:
     // median 6.5, rank 0.85 gives 3 + 0.85 × 7.
     QCOMPARE(text(QStringLiteral("reportTitle")), QStringLiteral("Days from Created to Resolved"));
-    const QList<QLabel *> values = report().findChildren<QLabel *>();
     QStringList numbers;
-    for (const QString &caption :
-         {QStringLiteral("Issues"), QStringLiteral("Done (both dates)"),
-          QStringLiteral("Still open (no end date)"), QStringLiteral("Median days"),
-          QStringLiteral("85th percentile days"), QStringLiteral("Maximum days")}) {
-        for (const QLabel *label : values) {
-            if (label->accessibleName() == caption)
-                numbers.append(label->text());
-        }
-    }
+    for (const char *name : {"reportIssueCount", "reportDone", "reportOpen", "reportMedian",
+                             "reportPercentile85", "reportMaximum"})
+        numbers.append(text(QLatin1StringView(name)));
     QCOMPARE(numbers,
              (QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"),
                           QStringLiteral("6.5"), QStringLiteral("8.95"), QStringLiteral("10")}));
+    // A screen reader says the caption with the figure.
+    QCOMPARE(report().findChild<QLabel *>(QStringLiteral("reportPercentile85"))->accessibleName(),
+             QStringLiteral("85th percentile days: 8.95"));
     const auto *issues = report().findChild<QTableView *>(QStringLiteral("reportIssues"));
     QCOMPARE(issues->model()->rowCount(), 3);
     QCOMPARE(issues->model()->index(0, 0).data().toString(), QStringLiteral("ABC-105"));
@@ -157,6 +161,69 @@ void TestSprintReportWindow::openedFile_isAnalysedWhileTheWindowShowsProgress()
     QVERIFY(shown.wait(kBrowserTimeoutMs));
     QCOMPARE(report().report().issues, 200000);
     QCOMPARE(report().report().statistics->maximum, 4);
+}
+
+void TestSprintReportWindow::blockingExport_stopped_windowClosesBeforeItEnds_data()
+{
+    QTest::addColumn<bool>("byCancel");
+    QTest::newRow("Cancel, then close") << true;
+    QTest::newRow("closed while loading") << false;
+}
+
+// A named pipe is an export whose reading blocks until someone writes to it, as a file on a
+// stalled network share does.
+void TestSprintReportWindow::blockingExport_stopped_windowClosesBeforeItEnds()
+{
+    QFETCH(bool, byCancel);
+    const QString path = mHome.path() + QStringLiteral("/stalled.csv");
+    QFile::remove(path);
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QSignalSpy shown(&report(), &SprintReportWC::reportShown);
+    report().present();
+    report().showExport(path);
+    auto *cancel = report().findChild<QPushButton *>(QStringLiteral("cancelAnalysisButton"));
+    QVERIFY(cancel->isVisible());
+    if (byCancel) {
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(text(QStringLiteral("reportMessage")).contains(u"stalled.csv was cancelled"));
+    }
+    QVERIFY(report().close());
+    QVERIFY(!report().isVisible());
+    QVERIFY(text(QStringLiteral("reportMessage")).contains(u"stalled.csv was cancelled"));
+
+    // The export comes after all: the stopped analysis ends and reports nothing.
+    QFile writer(path);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    writer.write("Issue key,Created,Resolved\nA-1,17/Feb/20 8:05 AM,20/Feb/20 8:05 AM\n");
+    writer.close();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(report().report().rows.isEmpty());
+}
+
+void TestSprintReportWindow::report_atDefaultSize_showsChartBesideTable()
+{
+    QByteArray csv = "Issue key,Summary,Created,Resolved\n";
+    for (int day = 1; day <= 9; ++day) {
+        csv += "A-" + QByteArray::number(day) + ",\"" + QByteArray(300, 'x') +
+               "\",01/Mar/20 8:00 AM,1" + QByteArray::number(day) + "/Mar/20 8:00 AM\n";
+    }
+    QSignalSpy shown(&report(), &SprintReportWC::reportShown);
+    report().present();
+    report().showExport(writeFile(csv));
+    QVERIFY(shown.wait(kBrowserTimeoutMs));
+    QVERIFY(QTest::qWaitForWindowExposed(&report()));
+    const auto *chart = report().findChild<QChartView *>(QStringLiteral("reportChart"));
+    const auto *issues = report().findChild<QTableView *>(QStringLiteral("reportIssues"));
+    QVERIFY(chart->isVisible() && issues->isVisible());
+    const QRect chartArea(chart->mapTo(&report(), QPoint()), chart->size());
+    const QRect issuesArea(issues->mapTo(&report(), QPoint()), issues->size());
+    QVERIFY(!chartArea.intersects(issuesArea));
+    QVERIFY(report().rect().contains(chartArea) && report().rect().contains(issuesArea));
+    QVERIFY(chartArea.width() >= 250 && issuesArea.width() >= 250);
+    // Slowest first: A-9 took 18 days.
+    QCOMPARE(issues->model()->index(0, 0).data().toString(), QStringLiteral("A-9"));
 }
 
 QTEST_MAIN(TestSprintReportWindow)

@@ -1,7 +1,7 @@
 // The sprint report of an export: its dates, its spans in whole days and the spreadsheet's numbers
 // over them. Every expected number here was worked out by hand from the fixture.
+#include "DateColumn.h"
 #include "ExportAnalysis.h"
-#include "ExportDates.h"
 #include "ExportHeader.h"
 
 #include <QDateTime>
@@ -42,6 +42,30 @@ QStringList spans(const SprintReport &report)
     return spans;
 }
 
+// The value read alone, as the only one of its column, for an English-speaking user.
+std::optional<qint64> instantAlone(QByteArrayView text)
+{
+    DateColumn column;
+    column.add(text);
+    column.resolve(QLocale(QLocale::English, QLocale::UnitedStates), DateColumn::Order::Unknown);
+    return column.instant(0);
+}
+
+// count dates of 1 January 2020, the month's name spelled in as many ways of upper and lower case.
+QByteArrayList caseVariants(const QByteArray &name, int count)
+{
+    QByteArrayList dates;
+    for (int variant = 0; variant < count; ++variant) {
+        QByteArray spelled = name;
+        for (qsizetype letter = 0; letter < spelled.size(); ++letter) {
+            if (variant & (1 << letter))
+                spelled[letter] = static_cast<char>(spelled[letter] - 'a' + 'A');
+        }
+        dates.append("01/" + spelled + "/20");
+    }
+    return dates;
+}
+
 } // namespace
 
 class TestSprintReport : public QObject
@@ -52,6 +76,10 @@ private Q_SLOTS:
     void initTestCase();
     void analysis_export_givesHandWorkedNumbers_data();
     void analysis_export_givesHandWorkedNumbers();
+    void analysis_ambiguousOrder_followsTheLocale_data();
+    void analysis_ambiguousOrder_followsTheLocale();
+    void analysis_records_giveTheirSpans_data();
+    void analysis_records_giveTheirSpans();
     void analysis_sprintExport_listsEverySpan();
     void analysis_file_givesWhatTheDataGive();
     void analysis_stoppedFile_givesNothing();
@@ -61,6 +89,10 @@ private Q_SLOTS:
     void instant_exportDate_readsJirasFormats();
     void statistics_days_asTheSpreadsheet_data();
     void statistics_days_asTheSpreadsheet();
+    void percentile_anyCount_equalsTheExactValue_data();
+    void percentile_anyCount_equalsTheExactValue();
+    void dateColumn_values_readAsTheirColumnSays_data();
+    void dateColumn_values_readAsTheirColumnSays();
     void roundedDays_halves_awayFromZero_data();
     void roundedDays_halves_awayFromZero();
 };
@@ -85,6 +117,36 @@ void TestSprintReport::analysis_export_givesHandWorkedNumbers_data()
     QTest::newRow("seventy titles, Created in column AE")
         << u"wide.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{4, 3, 1, 0}
         << QList<double>{2, 14.0 / 3, 8.3, 11} << u"2020-02-14\t2020-02-28\t4\t3\t2\t8.3\t11"_s;
+    // 3 Mär 9:15 to 5 Mär 16:40 is 2 d 7 h: 2; 28 Feb to 2 Mär 2020 (a leap year) and an hour:
+    // 3; 1 to 15 Okt and 13 h: 15; 30 Nov 9:00 to 2 Dez 21:00 is 2.5: 3; "März" a day: 1.
+    // Sorted 1 2 3 3 15: median 3, mean 24/5, rank 3.4 gives 3 + 0.4 × 12.
+    QTest::newRow("German month names, older and newer Java")
+        << u"german.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{6, 5, 1, 0}
+        << QList<double>{3, 4.8, 7.8, 15} << u"2020-02-14\t2020-02-28\t6\t5\t3\t7.8\t15"_s;
+    // 6 to 8 janv., 12 h more: 2.5, so 3; 28 févr. to 2 mars 2020: 3; 15 juil. to 20 août: 36;
+    // 30 avr. 23:00 to 4 mai 10:00: 3 d 11 h, so 3; 3 sept. to 10 oct.: 37.
+    // Sorted 3 3 3 36 37: median 3, mean 82/5, rank 3.4 gives 36 + 0.4 × 1.
+    QTest::newRow("French month names with their dots")
+        << u"french.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{6, 5, 1, 0}
+        << QList<double>{3, 16.4, 36.4, 37} << u"2020-02-14\t2020-02-28\t6\t5\t3\t36.4\t37"_s;
+    // 16 to 18 March, 7 h more: 2; 27 Feb to 2 Mar 2020, an hour more: 4; 30 Dec 13:00 to
+    // 2 Jan 1:00: 2.5, so 3; 5 to 25 Jan: 20; midnight to noon: 1.
+    // Sorted 1 2 3 4 20: median 3, mean 30/5, rank 3.4 gives 4 + 0.4 × 16.
+    QTest::newRow("US month first, 12-hour clock")
+        << u"us.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{6, 5, 1, 0}
+        << QList<double>{3, 6, 10.4, 20} << u"2020-02-14\t2020-02-28\t6\t5\t3\t10.4\t20"_s;
+    // 16 Mar 9:15 to 20 Mar 17:15: 4; 28 Feb 22:00 to 1 Mar 10:00 (both +01:00) in 2020: 1.5,
+    // so 2; 31 Dec to 10 Jan: 10; noon to 23:59: 0.
+    // Sorted 0 2 4 10: median 3, mean 16/4, rank 2.55 gives 4 + 0.55 × 6.
+    QTest::newRow("ISO dates, with zones and without times")
+        << u"iso.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{5, 4, 1, 0}
+        << QList<double>{3, 4, 7.3, 10} << u"2020-02-14\t2020-02-28\t5\t4\t3\t7.3\t10"_s;
+    // 16.03. 9:15 to 18.03. 21:15: 2.5, so 3; 28.02.2021 23:00 to 01.03. 8:00: 0; 1 to 13 Oct:
+    // 12; 5 May to 6 June: 32; 31.12. 23:59 to 02.01. 0:00: 1.
+    // Sorted 0 1 3 12 32: median 3, mean 48/5, rank 3.4 gives 12 + 0.4 × 20.
+    QTest::newRow("day first, dotted, 24-hour clock")
+        << u"dayfirst.csv"_s << u"Days from Created to Resolved"_s << QList<qsizetype>{6, 5, 1, 0}
+        << QList<double>{3, 9.6, 20, 32} << u"2020-02-14\t2020-02-28\t6\t5\t3\t20\t32"_s;
 }
 
 void TestSprintReport::analysis_export_givesHandWorkedNumbers()
@@ -106,6 +168,88 @@ void TestSprintReport::analysis_export_givesHandWorkedNumbers()
     QCOMPARE(report.statistics->percentile85, numbers[2]);
     QCOMPARE(double(report.statistics->maximum), numbers[3]);
     QCOMPARE(report.summaryLine(), line);
+    if (report.unusable == 0)
+        QCOMPARE(report.notes.join(u'|'), QString());
+}
+
+void TestSprintReport::analysis_ambiguousOrder_followsTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QList<double>>("numbers");
+    QTest::addColumn<QString>("order");
+    // Day first: 1 to 3 Feb, 2 to 4 Mar, 5 to 10 June: 2, 2 and 5; rank 1.7 gives 2 + 0.7 × 3.
+    QTest::newRow("German writes the day first")
+        << QLocale(QLocale::German, QLocale::Germany) << QList<double>{2, 4.1, 5}
+        << u"day/month, as de_DE"_s;
+    // Month first: 2 Jan to 2 Mar 2020, 3 Feb to 3 Apr, 6 May to 6 Oct: 60, 60 and 153;
+    // rank 1.7 gives 60 + 0.7 × 93.
+    QTest::newRow("US English writes the month first")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << QList<double>{60, 125.1, 153}
+        << u"month/day, as en_US"_s;
+}
+
+void TestSprintReport::analysis_ambiguousOrder_followsTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QList<double>, numbers);
+    QFETCH(QString, order);
+    QLocale::setDefault(locale);
+    const SprintReport report = ExportAnalysis::ofData(exportData(u"ambiguous.csv"_s));
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE((QList<qsizetype>{report.issues, report.done, report.open}),
+             (QList<qsizetype>{4, 3, 1}));
+    QVERIFY(report.statistics);
+    QCOMPARE(report.statistics->median, numbers[0]);
+    QCOMPARE(report.statistics->percentile85, numbers[1]);
+    QCOMPARE(double(report.statistics->maximum), numbers[2]);
+    const QString said = u"could be either way round: read as "_s + order + u" writes dates."_s;
+    QCOMPARE(report.notes.size(), 2);
+    QVERIFY2(report.notes[0].startsWith(u"No date in \"Created\" has a number over 12"_s) &&
+                 report.notes[0].endsWith(said),
+             qPrintable(report.notes[0]));
+    QVERIFY2(report.notes[1].startsWith(u"No date in \"Resolved\""_s), qPrintable(report.notes[1]));
+}
+
+void TestSprintReport::analysis_records_giveTheirSpans_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("spans");
+    QTest::addColumn<QStringList>("slowestFirst");
+    const QByteArray header = "Issue key,Created,Resolved\n";
+    QTest::newRow("ended as it started: no days, not unusable")
+        << header + "A-1,17/Feb/20 8:05 AM,17/Feb/20 8:05 AM\nA-2,17/Feb/20,16/Feb/20\n"
+        << QStringList{u"A-1 0"_s, u"A-2 unusable"_s} << QStringList{u"A-1"_s, u"A-2"_s};
+    QTest::newRow("blank lines are no issues")
+        << header + "A-1,17/Feb/20,18/Feb/20\n\n,,\r\nA-2,17/Feb/20,\n"
+        << QStringList{u"A-1 1"_s, u"A-2 open"_s} << QStringList{u"A-1"_s, u"A-2"_s};
+    // Resolved has a second number over 12, so Created's 01/02 is 2 January too.
+    QTest::newRow("open Created follows Resolved's order")
+        << header + "A-1,01/02/20,02/13/20\nA-2,02/03/20,\n"
+        << QStringList{u"A-1 42"_s, u"A-2 open"_s} << QStringList{u"A-1"_s, u"A-2"_s};
+    // Created has a second number over 12, so Resolved's 03/01 is 1 March.
+    QTest::newRow("open Resolved follows Created's order")
+        << header + "A-1,02/13/20,03/01/20\nA-2,02/14/20,03/02/20\n"
+        << QStringList{u"A-1 17"_s, u"A-2 17"_s} << QStringList{u"A-1"_s, u"A-2"_s};
+    QTest::newRow("slowest first, ties as exported, open, then unusable")
+        << header + "A-1,17/Feb/20,x\nA-2,17/Feb/20,\nA-3,17/Feb/20,19/Feb/20\n"
+                    "A-4,17/Feb/20,20/Feb/20\nA-5,17/Feb/20,19/Feb/20\nA-6,x,\n"
+        << QStringList{u"A-1 unusable"_s, u"A-2 open"_s, u"A-3 2"_s,
+                       u"A-4 3"_s,        u"A-5 2"_s,    u"A-6 unusable"_s}
+        << QStringList{u"A-4"_s, u"A-3"_s, u"A-5"_s, u"A-2"_s, u"A-1"_s, u"A-6"_s};
+}
+
+void TestSprintReport::analysis_records_giveTheirSpans()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, spans);
+    QFETCH(QStringList, slowestFirst);
+    const SprintReport report = ExportAnalysis::ofData(csv);
+    QCOMPARE(::spans(report), spans);
+    QCOMPARE(report.issues, spans.size());
+    QStringList keys;
+    for (const qint32 row : report.slowestFirst)
+        keys.append(QString::fromUtf8(report.key(report.rows[row])));
+    QCOMPARE(keys, slowestFirst);
 }
 
 void TestSprintReport::analysis_sprintExport_listsEverySpan()
@@ -189,6 +333,13 @@ void TestSprintReport::instant_exportDate_readsJirasFormats_data()
     QTest::newRow("afternoon") << QByteArray("17/Feb/20 8:05 PM") << I(utc(2020, 2, 17, 20, 5));
     QTest::newRow("12 AM is midnight") << QByteArray("01/Mar/21 12:00 AM") << I(utc(2021, 3, 1));
     QTest::newRow("12 PM is noon") << QByteArray("01/Mar/21 12:00 PM") << I(utc(2021, 3, 1, 12));
+    QTest::newRow("p.m. with dots")
+        << QByteArray("01/Mar/21 1:30 p.m.") << I(utc(2021, 3, 1, 13, 30));
+    // Alone, a numeric date is read in the user's order: month first in the US.
+    QTest::newRow("a. m. with a blank")
+        << QByteArray("01/03/2021 11:30 a. m.") << I(utc(2021, 1, 3, 11, 30));
+    QTest::newRow("no half of the day") << QByteArray("01/Mar/21 1:30 xm") << I();
+    QTest::newRow("more than a half") << QByteArray("01/Mar/21 1:30 pmx") << I();
     QTest::newRow("month in capitals, blanks around")
         << QByteArray("  03/DEC/19 11:59 pm ") << I(utc(2019, 12, 3, 23, 59));
     QTest::newRow("month in full") << QByteArray("3/September/2020") << I(utc(2020, 9, 3));
@@ -203,7 +354,15 @@ void TestSprintReport::instant_exportDate_readsJirasFormats_data()
     QTest::newRow("ISO with a zone, taken off")
         << QByteArray("2020-02-17T08:05:00.000+0100") << I(utc(2020, 2, 17, 7, 5));
     QTest::newRow("ISO in UTC") << QByteArray("2020-02-17T08:05Z") << I(utc(2020, 2, 17, 8, 5));
+    QTest::newRow("ISO zone east, into the day before")
+        << QByteArray("2020-02-17T00:30+14:00") << I(utc(2020, 2, 16, 10, 30));
+    QTest::newRow("ISO zone west, into the day after")
+        << QByteArray("2020-02-17T23:59:59.999-18:00") << I(utc(2020, 2, 18, 17, 59, 59, 999));
+    QTest::newRow("no zone is 19 hours off") << QByteArray("2020-02-17T08:05+19:00") << I();
     QTest::newRow("ISO date alone") << QByteArray("2020-02-17") << I(utc(2020, 2, 17));
+    QTest::newRow("fraction cut, not rounded, to the millisecond")
+        << QByteArray("2020-02-17T08:05:09.1239") << I(utc(2020, 2, 17, 8, 5, 9, 123));
+    QTest::newRow("a three-digit year first") << QByteArray("123-02-17") << I();
     QTest::newRow("no such day") << QByteArray("30/Feb/20 8:05 AM") << I();
     QTest::newRow("no such month") << QByteArray("17/Fbr/20 8:05 AM") << I();
     QTest::newRow("13 PM") << QByteArray("17/Feb/20 13:05 PM") << I();
@@ -218,7 +377,7 @@ void TestSprintReport::instant_exportDate_readsJirasFormats()
 {
     QFETCH(QByteArray, text);
     QFETCH(std::optional<qint64>, instant);
-    QCOMPARE(ExportDates::instant(text), instant);
+    QCOMPARE(instantAlone(text), instant);
 }
 
 void TestSprintReport::statistics_days_asTheSpreadsheet_data()
@@ -248,6 +407,153 @@ void TestSprintReport::statistics_days_asTheSpreadsheet()
     QCOMPARE(statistics->mean, numbers[1]);
     QCOMPARE(statistics->percentile85, numbers[2]);
     QCOMPARE(double(statistics->maximum), numbers[3]);
+}
+
+void TestSprintReport::percentile_anyCount_equalsTheExactValue_data()
+{
+    // fast issues of fastDays each, then slow ones of slowDays: rank 0.85 × (n − 1) lands among
+    // the fast ones, or between the last fast one and the first slow one. Each expected value is
+    // the fraction worked out exactly, as a spreadsheet shows it; a rank worked out in floating
+    // point misses each of these in the 15th digit.
+    QTest::addColumn<QList<qint64>>("runs");
+    QTest::addColumn<QString>("median");
+    QTest::addColumn<QString>("percentile85");
+    using Runs = QList<qint64>;
+    QTest::newRow("one") << Runs{1, 4, 0, 0} << u"4"_s << u"4"_s;
+    QTest::newRow("two: 0.85 between") << Runs{1, 1, 1, 3} << u"2"_s << u"2.7"_s;
+    QTest::newRow("7: rank 5.1") << Runs{6, 1, 1, 16} << u"1"_s << u"2.5"_s;
+    QTest::newRow("10: rank 7.65") << Runs{8, 1, 2, 11} << u"1"_s << u"7.5"_s;
+    QTest::newRow("12: rank 9.35") << Runs{10, 1, 2, 16} << u"1"_s << u"6.25"_s;
+    QTest::newRow("13: rank 10.2") << Runs{11, 1, 2, 9} << u"1"_s << u"2.6"_s;
+    QTest::newRow("14: the spreadsheet's 2.25")
+        << Runs{4, 1, 8, 2, 1, 7, 1, 9} << u"2"_s << u"2.25"_s;
+    QTest::newRow("17: rank 13.6") << Runs{14, 1, 3, 16} << u"1"_s << u"10"_s;
+    QTest::newRow("21: rank 17, whole") << Runs{18, 1, 3, 16} << u"1"_s << u"1"_s;
+    QTest::newRow("22: rank 17.85") << Runs{18, 1, 4, 4} << u"1"_s << u"3.55"_s;
+    QTest::newRow("24: rank 19.55") << Runs{20, 1, 4, 9} << u"1"_s << u"5.4"_s;
+    QTest::newRow("32: rank 26.35") << Runs{27, 1, 5, 4} << u"1"_s << u"2.05"_s;
+    QTest::newRow("34: rank 28.05") << Runs{29, 1, 5, 9} << u"1"_s << u"1.4"_s;
+    QTest::newRow("44: rank 36.55") << Runs{37, 1, 7, 3} << u"1"_s << u"2.1"_s;
+    QTest::newRow("54: rank 45.05") << Runs{46, 1, 8, 3} << u"1"_s << u"1.1"_s;
+    QTest::newRow("57: rank 47.6") << Runs{48, 1, 9, 5} << u"1"_s << u"3.4"_s;
+    QTest::newRow("80: rank 67.15") << Runs{68, 1, 12, 2} << u"1"_s << u"1.15"_s;
+    QTest::newRow("98: rank 82.45") << Runs{83, 1, 15, 3} << u"1"_s << u"1.9"_s;
+    QTest::newRow("100: rank 84.15") << Runs{85, 1, 15, 2} << u"1"_s << u"1.15"_s;
+    // Median of an even count: the middle two's mean.
+    QTest::newRow("median between 3 and 8") << Runs{2, 3, 2, 8} << u"5.5"_s << u"8"_s;
+    QTest::newRow("large days") << Runs{1, 2'000'000'000, 1, 2'000'000'001} << u"2000000000.5"_s
+                                << u"2000000000.85"_s;
+}
+
+void TestSprintReport::percentile_anyCount_equalsTheExactValue()
+{
+    QFETCH(QList<qint64>, runs);
+    QFETCH(QString, median);
+    QFETCH(QString, percentile85);
+    QList<qint64> days;
+    for (qsizetype run = 0; run + 1 < runs.size(); run += 2)
+        days.append(QList<qint64>(runs[run], runs[run + 1]));
+    const auto statistics = SpanStatistics::of(days);
+    QVERIFY(statistics);
+    QCOMPARE(QString::number(statistics->median, 'g', 15), median);
+    QCOMPARE(QString::number(statistics->percentile85, 'g', 15), percentile85);
+}
+
+void TestSprintReport::dateColumn_values_readAsTheirColumnSays_data()
+{
+    QTest::addColumn<QByteArrayList>("values");
+    QTest::addColumn<QLocale>("preferred");
+    QTest::addColumn<DateColumn::Order>("otherColumn");
+    QTest::addColumn<QList<std::optional<qint64>>>("instants");
+    // How the first note begins; none when empty.
+    QTest::addColumn<QString>("note");
+    using Dates = QList<std::optional<qint64>>;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    const QLocale croatian(QLocale::Croatian, QLocale::Croatia);
+    const auto none = DateColumn::Order::Unknown;
+    QTest::newRow("German in capitals, dotted, in full, shortened")
+        << QByteArrayList{"03/MÄR/20", "16. Okt. 2020", "1/Dezember/2020", "02/mär./20"} << english
+        << none << Dates{utc(2020, 3, 3), utc(2020, 10, 16), utc(2020, 12, 1), utc(2020, 3, 2)}
+        << QString();
+    // "lis" is November in Czech and October in Croatian, "pro" December in both.
+    // French writes "févr." and "déc."; Jira on older Java wrote the first three letters.
+    QTest::newRow("French, the first three letters of long names")
+        << QByteArrayList{"03/fév/20", "05/déc/20"} << english << none
+        << Dates{utc(2020, 2, 3), utc(2020, 12, 5)} << QString();
+    // "kor" begins Albanian July (korrik), and is Fulah June in full.
+    QTest::newRow("a whole name beats the first letters of one")
+        << QByteArrayList{"05/kor/20"} << QLocale(QLocale::German, QLocale::Germany) << none
+        << Dates{utc(2020, 6, 5)} << u"The month names of \"\" were read as Fulah;"_s;
+    // "maa" begins two Western Frisian months (maart, maaie): Frisian cannot read it.
+    QTest::newRow("a name of two months is no reading")
+        << QByteArrayList{"05/maa/20"} << QLocale(QLocale::WesternFrisian, QLocale::Netherlands)
+        << none << Dates{utc(2020, 5, 5)} << u"The month names of \"\" were read as Ganda;"_s;
+    QTest::newRow("lis for a Czech user")
+        << QByteArrayList{"05/lis/20", "10/pro/20"} << czech << none
+        << Dates{utc(2020, 11, 5), utc(2020, 12, 10)} << QString();
+    QTest::newRow("lis for a Croatian user")
+        << QByteArrayList{"05/lis/20", "10/pro/20"} << croatian << none
+        << Dates{utc(2020, 10, 5), utc(2020, 12, 10)} << QString();
+    QTest::newRow("lis for an English user: one reading, the other said")
+        << QByteArrayList{"05/lis/20", "10/pro/20"} << english << none
+        << Dates{utc(2020, 10, 5), utc(2020, 12, 10)}
+        << u"The month names of \"\" were read as Croatian; Czech would read them as other "
+           "months."_s;
+    QTest::newRow("a day over 12 puts the day first")
+        << QByteArrayList{"05/04/20 9:00", "13/04/20 17:30"} << english << none
+        << Dates{utc(2020, 4, 5, 9), utc(2020, 4, 13, 17, 30)} << QString();
+    QTest::newRow("a second number over 12 puts the month first")
+        << QByteArrayList{"05/04/2020", "12/13/2020"} << english << none
+        << Dates{utc(2020, 5, 4), utc(2020, 12, 13)} << QString();
+    QTest::newRow("an open order follows the other column")
+        << QByteArrayList{"05/04/2020 1:05 PM"} << english << DateColumn::Order::DayFirst
+        << Dates{utc(2020, 4, 5, 13, 5)} << QString();
+    QTest::newRow("both orders: no numeric date")
+        << QByteArrayList{"13/01/20", "01/13/20", "2020/01/13"} << english << none
+        << Dates{std::nullopt, std::nullopt, utc(2020, 1, 13)}
+        << u"\"\" has dates with the day first and dates with the month first, so its numeric "
+           "dates cannot be read."_s;
+    QTest::newRow("no date at all")
+        << QByteArrayList{"soon", "later"} << english << none << Dates{std::nullopt, std::nullopt}
+        << u"\"\" holds no date that can be read, such as \"soon\"."_s;
+    QTest::newRow("one word among dates")
+        << QByteArrayList{"17/Feb/20", "tbd", "18/Feb/20"} << english << none
+        << Dates{utc(2020, 2, 17), std::nullopt, utc(2020, 2, 18)}
+        << u"\"\" has 1 value that cannot be read as dates, such as \"tbd\"."_s;
+    QTest::newRow("no such day") << QByteArrayList{"29/Feb/21", "28/Feb/21", "31/04/2021"}
+                                 << english << none
+                                 << Dates{std::nullopt, utc(2021, 2, 28), std::nullopt}
+                                 << u"\"\" has 2 values naming no day of the calendar."_s;
+    QTest::newRow("more spellings than a column of dates has")
+        << caseVariants("january", 97) << english << none
+        << Dates(96, utc(2020, 1, 1)) + Dates{std::nullopt}
+        << u"\"\" has 1 value that cannot be read as dates, such as \"01/januaRY/20\"."_s;
+    QTest::newRow("names no language reads")
+        << QByteArrayList{"01/Foo/20", "02/Bar/20"} << english << none
+        << Dates{std::nullopt, std::nullopt}
+        << u"\"\" holds no date that can be read, such as \"01/Foo/20\"."_s;
+}
+
+void TestSprintReport::dateColumn_values_readAsTheirColumnSays()
+{
+    QFETCH(QByteArrayList, values);
+    QFETCH(QLocale, preferred);
+    QFETCH(DateColumn::Order, otherColumn);
+    QFETCH(QList<std::optional<qint64>>, instants);
+    QFETCH(QString, note);
+    DateColumn column;
+    for (const QByteArray &value : values)
+        column.add(value);
+    column.resolve(preferred, otherColumn);
+    QList<std::optional<qint64>> read;
+    for (qsizetype value = 0; value < values.size(); ++value)
+        read.append(column.instant(value));
+    QCOMPARE(read, instants);
+    if (note.isEmpty())
+        QCOMPARE(column.notes(), QStringList());
+    else
+        QVERIFY2(column.notes().value(0).startsWith(note), qPrintable(column.notes().value(0)));
 }
 
 void TestSprintReport::roundedDays_halves_awayFromZero_data()

@@ -1,0 +1,229 @@
+#include "DateColumn.h"
+
+#include "MonthNames.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// More distinct month names than a year has in every spelling are no column of dates.
+constexpr qsizetype kMostNames = 96;
+// A name's index fits the seven bits a value keeps for it.
+static_assert(kMostNames < 128);
+// Enough of a value to recognise it in a note.
+constexpr qsizetype kSampleLength = 40;
+constexpr int kLastMonth = 12;
+// No zone lies more than 18 hours from UTC.
+constexpr qint64 kMsecsBias = 18LL * 60 * 60 * 1000;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DateColumn", text);
+}
+
+QString valuesText(qsizetype count)
+{
+    return count == 1 ? tr("1 value") : tr("%1 values").arg(count);
+}
+
+DateColumn::Order orderOfLocale(const QLocale &locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype month = format.indexOf(u'M');
+    const qsizetype day = format.indexOf(u'd');
+    return month >= 0 && day >= 0 && month < day ? DateColumn::Order::MonthFirst
+                                                 : DateColumn::Order::DayFirst;
+}
+
+QString orderText(DateColumn::Order order)
+{
+    return order == DateColumn::Order::MonthFirst ? tr("month/day") : tr("day/month");
+}
+
+} // namespace
+
+DateColumn::DateColumn(QString title)
+    : mTitle(std::move(title))
+{
+}
+
+void DateColumn::add(QByteArrayView text)
+{
+    if (text.trimmed().isEmpty()) {
+        mValues.append(packed(Kind::Blank));
+        return;
+    }
+    QByteArrayView monthName;
+    const auto date = ExportDates::read(text, monthName);
+    const auto name = date && date->form == WrittenDate::Form::Named ? nameIndex(monthName)
+                                                                     : std::optional<quint16>(0);
+    if (!date || !name) {
+        keepSample(mUnreadableSample, text);
+        mValues.append(packed(Kind::Unreadable));
+        return;
+    }
+    if (date->form == WrittenDate::Form::Numeric) {
+        mDayFirstSeen = mDayFirstSeen || date->first > kLastMonth;
+        mMonthFirstSeen = mMonthFirstSeen || date->second > kLastMonth;
+        keepSample(mNumericSample, text);
+    } else if (date->form == WrittenDate::Form::Named) {
+        keepSample(mNamedSample, text);
+    }
+    mValues.append(packed(Kind::Date, *date, *name));
+}
+
+DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
+{
+    Value value{};
+    value.kind = static_cast<quint64>(kind);
+    value.form = static_cast<quint64>(date.form);
+    value.year = static_cast<quint64>(date.year);
+    value.first = date.first;
+    value.second = date.form == WrittenDate::Form::Named ? name : date.second;
+    value.msecs = static_cast<quint64>(date.msecsOfDay + kMsecsBias);
+    return value;
+}
+
+WrittenDate DateColumn::unpacked(const Value &value)
+{
+    WrittenDate date;
+    date.form = static_cast<WrittenDate::Form>(value.form);
+    date.year = static_cast<qint16>(value.year);
+    date.first = static_cast<quint8>(value.first);
+    date.second = static_cast<quint8>(value.second);
+    date.msecsOfDay = static_cast<qint32>(static_cast<qint64>(value.msecs) - kMsecsBias);
+    return date;
+}
+
+std::optional<quint16> DateColumn::nameIndex(QByteArrayView name)
+{
+    const qsizetype written = mWrittenNames.indexOf(name);
+    if (written >= 0)
+        return mNameOfWritten[written];
+    if (mWrittenNames.size() >= kMostNames)
+        return std::nullopt;
+    const QString folded = MonthNames::folded(QString::fromUtf8(name));
+    qsizetype index = mNames.indexOf(folded);
+    if (index < 0) {
+        index = mNames.size();
+        mNames.append(folded);
+    }
+    mWrittenNames.append(name.toByteArray());
+    mNameOfWritten.append(static_cast<quint16>(index));
+    return static_cast<quint16>(index);
+}
+
+void DateColumn::keepSample(QString &sample, QByteArrayView text)
+{
+    if (sample.isEmpty())
+        sample = QString::fromUtf8(text.first(std::min(text.size(), kSampleLength))).trimmed();
+}
+
+DateColumn::Order DateColumn::evidence() const
+{
+    if (mDayFirstSeen && mMonthFirstSeen)
+        return Order::Conflicting;
+    if (mDayFirstSeen)
+        return Order::DayFirst;
+    return mMonthFirstSeen ? Order::MonthFirst : Order::Unknown;
+}
+
+void DateColumn::resolve(const QLocale &preferred, Order otherColumn)
+{
+    mNotes.clear();
+    resolveNames(preferred);
+    resolveOrder(preferred, otherColumn);
+    noteUnreadable();
+}
+
+void DateColumn::resolveNames(const QLocale &preferred)
+{
+    mMonths.clear();
+    if (mNames.isEmpty())
+        return;
+    const auto choice = MonthNames::everyLocale().choose(mNames, preferred);
+    if (!choice)
+        return;
+    mMonths = choice->months;
+    if (!choice->otherReadings.isEmpty()) {
+        mNotes.append(tr("The month names of \"%1\" were read as %2; %3 would read them as other "
+                         "months.")
+                          .arg(mTitle, QLocale::languageToString(choice->locale.language()),
+                               choice->otherReadings.join(QStringLiteral(", "))));
+    }
+}
+
+void DateColumn::resolveOrder(const QLocale &preferred, Order otherColumn)
+{
+    mOrder = evidence();
+    if (mOrder != Order::Unknown || mNumericSample.isEmpty())
+        return;
+    if (otherColumn == Order::DayFirst || otherColumn == Order::MonthFirst) {
+        mOrder = otherColumn;
+        return;
+    }
+    mOrder = orderOfLocale(preferred);
+    mNotes.append(tr("No date in \"%1\" has a number over 12, so its day and month could be "
+                     "either way round: read as %2, as %3 writes dates.")
+                      .arg(mTitle, orderText(mOrder), preferred.name()));
+}
+
+void DateColumn::noteUnreadable()
+{
+    qsizetype unreadable = 0;
+    qsizetype read = 0;
+    for (qsizetype value = 0; value < mValues.size(); ++value) {
+        if (isBlank(value))
+            continue;
+        ++(instant(value) ? read : unreadable);
+    }
+    if (unreadable == 0)
+        return;
+    if (mOrder == Order::Conflicting) {
+        mNotes.append(tr("\"%1\" has dates with the day first and dates with the month first, so "
+                         "its numeric dates cannot be read.")
+                          .arg(mTitle));
+    }
+    if (read == 0) {
+        // Every value failed, so any of them shows what the column holds.
+        const QString sample = !mUnreadableSample.isEmpty() ? mUnreadableSample
+                               : !mNamedSample.isEmpty()    ? mNamedSample
+                                                            : mNumericSample;
+        mNotes.append(
+            tr("\"%1\" holds no date that can be read, such as \"%2\".").arg(mTitle, sample));
+    } else if (!mUnreadableSample.isEmpty()) {
+        mNotes.append(tr("\"%1\" has %2 that cannot be read as dates, such as \"%3\".")
+                          .arg(mTitle, valuesText(unreadable), mUnreadableSample));
+    } else {
+        mNotes.append(
+            tr("\"%1\" has %2 naming no day of the calendar.").arg(mTitle, valuesText(unreadable)));
+    }
+}
+
+bool DateColumn::isBlank(qsizetype value) const
+{
+    return static_cast<Kind>(mValues[value].kind) == Kind::Blank;
+}
+
+std::optional<qint64> DateColumn::instant(qsizetype value) const
+{
+    const Value &at = mValues[value];
+    if (static_cast<Kind>(at.kind) != Kind::Date)
+        return std::nullopt;
+    const WrittenDate date = unpacked(at);
+    switch (date.form) {
+    case WrittenDate::Form::YearFirst:
+        return ExportDates::instant(date.year, date.first, date.second, date.msecsOfDay);
+    case WrittenDate::Form::Numeric:
+        if (mOrder == Order::Conflicting)
+            return std::nullopt;
+        return mOrder == Order::MonthFirst
+                   ? ExportDates::instant(date.year, date.first, date.second, date.msecsOfDay)
+                   : ExportDates::instant(date.year, date.second, date.first, date.msecsOfDay);
+    case WrittenDate::Form::Named:
+        if (date.second >= mMonths.size())
+            return std::nullopt;
+        return ExportDates::instant(date.year, mMonths[date.second], date.first, date.msecsOfDay);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,93 @@
+// One date column of an export, read value by value and understood as a whole: which language
+// names its months and which of two numbers is the day follow from all of its values together,
+// since a single "03/04/20" or "lis" cannot tell.
+#pragma once
+
+#include "ExportDates.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class DateColumn
+{
+public:
+    // Which of two numbers before the year is the day.
+    enum class Order : quint8
+    {
+        // No value tells: every number is 12 or less.
+        Unknown,
+        DayFirst,
+        MonthFirst,
+        // Some values have a first number over 12, others a second one.
+        Conflicting
+    };
+
+    explicit DateColumn(QString title = {});
+
+    // Reads the column's next value, its quotes removed; values are numbered from 0 as added.
+    void add(QByteArrayView text);
+    // What the column's numeric dates say of their order.
+    Order evidence() const;
+    // Decides what the values mean: month names in the language that reads them all, preferring
+    // the given locale's; where the numbers leave the order open, the other date column's order,
+    // else the given locale's. Call once, after the last add.
+    void resolve(const QLocale &preferred, Order otherColumn);
+
+    bool isBlank(qsizetype value) const;
+    // The value as an instant (see ExportDates::instant); nothing for a value that is no date.
+    // Valid once resolved.
+    std::optional<qint64> instant(qsizetype value) const;
+    // What a reader of the report needs to know of how the column was read, in words.
+    const QStringList &notes() const { return mNotes; }
+
+private:
+    enum class Kind : quint8
+    {
+        Blank,
+        Unreadable,
+        Date
+    };
+    // One value in eight bytes, as a column keeps one for every issue of an export.
+    struct Value
+    {
+        quint64 kind : 2;
+        quint64 form : 2;
+        quint64 year : 14;
+        quint64 first : 7;
+        // The second number, or for a named date its name's index among the column's names.
+        quint64 second : 7;
+        // Milliseconds after midnight, 18 hours added, so that no zone makes them negative.
+        quint64 msecs : 28;
+    };
+    static Value packed(Kind kind, const WrittenDate &date = {}, quint16 name = 0);
+    static WrittenDate unpacked(const Value &value);
+
+    // The index of the month's name among the column's, added if new; nothing past kMostNames.
+    std::optional<quint16> nameIndex(QByteArrayView name);
+    void keepSample(QString &sample, QByteArrayView text);
+    void resolveNames(const QLocale &preferred);
+    void resolveOrder(const QLocale &preferred, Order otherColumn);
+    void noteUnreadable();
+
+    QString mTitle;
+    QList<Value> mValues;
+    // The month names as written, and the index of each in mNames, its folded form.
+    QList<QByteArray> mWrittenNames;
+    QList<quint16> mNameOfWritten;
+    QStringList mNames;
+    // The month of each name of mNames, once resolved; empty when no language reads them all.
+    QList<int> mMonths;
+    bool mDayFirstSeen = false;
+    bool mMonthFirstSeen = false;
+    Order mOrder = Order::Unknown;
+    // The first value that was no date, the first named and the first numeric one.
+    QString mUnreadableSample;
+    QString mNamedSample;
+    QString mNumericSample;
+    QStringList mNotes;
+};
