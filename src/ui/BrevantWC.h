@@ -3,12 +3,14 @@
 #pragma once
 
 #include "BrevantModel.h"
+#include "StatusBoard.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QProgressBar;
 class SprintReportWC;
 
@@ -29,6 +31,11 @@ public:
     // The sprint report window, closed with this window.
     SprintReportWC &sprintReport();
 
+    // An outcome of the program itself (not of a Jira command) for the status line.
+    void announce(const QString &text);
+    // The status line and the recent outcomes behind it.
+    StatusBoard &statusBoard() { return mStatusBoard; }
+
 Q_SIGNALS:
     // The user asked for the help pages.
     void helpRequested();
@@ -40,6 +47,9 @@ private:
     void connectControls();
     void connectMenus();
     void prepareStatusBar();
+    void fillRecentOutcomes();
+    void confirmCopy(QWidget *near, const QString &what, bool copied);
+    void refuseTypedDate(QWidget *field, const QString &typed, const QDateTime &kept);
     void showBusy(bool busy);
     void windowDidLoad();
     void receiveNotification(const ModelNotification &notification);
@@ -65,7 +75,9 @@ private:
 
     BrevantModel &bv;
     std::unique_ptr<Ui::BrevantWindow> ui;
+    StatusBoard mStatusBoard;
     QLabel *mStatusText = nullptr;
+    QMenu *mRecentOutcomes = nullptr;
     QProgressBar *mBusyIndicator = nullptr;
     SprintReportWC *mSprintReport = nullptr;
 };

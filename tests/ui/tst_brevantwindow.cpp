@@ -13,12 +13,14 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -97,9 +99,13 @@ private Q_SLOTS:
     void daysField_enter_readsLeadingNumber();
     void daysField_leavingField_appliesIt();
     void datePickers_edit_keepTimeOfDay();
+    void datePicker_typedDate_takesEffectOnEnterOrLeaving_data();
+    void datePicker_typedDate_takesEffectOnEnterOrLeaving();
     void durationPopUp_pick_setsLength();
     void tab_select_switchesTemplateFamily();
     void copyCommands_putShownTextOnClipboard();
+    void copy_showsCopiedNoticeAndListsItInRecentOutcomes();
+    void statusLine_longOutcome_wrapsWithWholeTextInToolTip();
     void notification_unknownKey_logsAndChangesNothing();
     void closedWindow_modelChangesReachNothing();
     void destroyedWindow_fieldBeingEdited_sendsNothing();
@@ -448,6 +454,47 @@ void BrevantWindowTest::datePickers_edit_keepTimeOfDay()
     QCOMPARE(control<QComboBox>("sprintDurationPopUp")->currentText(), QStringLiteral("Other"));
 }
 
+void BrevantWindowTest::datePicker_typedDate_takesEffectOnEnterOrLeaving_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("finishKey");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("whole date, Enter")
+        << QStringLiteral("2020-02-28") << int(Qt::Key_Return) << QDate(2020, 2, 28);
+    QTest::newRow("whole date, leaving the field")
+        << QStringLiteral("2020-02-28") << int(Qt::Key_Tab) << QDate(2020, 2, 28);
+    QTest::newRow("leap day") << QStringLiteral("2024-02-29") << int(Qt::Key_Return)
+                              << QDate(2024, 2, 29);
+    QTest::newRow("30 February refused")
+        << QStringLiteral("2020-02-30") << int(Qt::Key_Return) << QDate();
+    QTest::newRow("29 February of a common year refused, leaving the field")
+        << QStringLiteral("2021-02-29") << int(Qt::Key_Tab) << QDate();
+    QTest::newRow("month 13 refused")
+        << QStringLiteral("2020-13-01") << int(Qt::Key_Return) << QDate();
+}
+
+void BrevantWindowTest::datePicker_typedDate_takesEffectOnEnterOrLeaving()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, finishKey);
+    QFETCH(QDate, expected);
+    openWindow();
+    auto *end = control<QDateTimeEdit>("sprintEndDatePicker");
+    end->setFocus();
+    end->selectAll();
+    QTest::keyClicks(end, typed);
+    QTest::keyClick(end, Qt::Key(finishKey));
+    const QDateTime wanted =
+        expected.isValid() ? QDateTime(expected, QTime(17, 30), Qt::UTC) : endDate();
+    QCOMPARE(mModel->sprintEndDate(), std::optional<QDateTime>(wanted));
+    QCOMPARE(end->dateTime(), wanted);
+    const QString status = control<QLabel>("statusText")->toolTip();
+    if (expected.isValid())
+        QVERIFY2(!status.contains(typed), qPrintable(status));
+    else
+        QVERIFY2(status.contains(typed + QStringLiteral(" is not a date")), qPrintable(status));
+}
+
 void BrevantWindowTest::durationPopUp_pick_setsLength()
 {
     openWindow();
@@ -471,6 +518,46 @@ void BrevantWindowTest::tab_select_switchesTemplateFamily()
     QCOMPARE(control<QPlainTextEdit>("queryText")->toPlainText(),
              QStringLiteral("mine 2020-03-27 currentUser()"));
     QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("individualTab"));
+}
+
+void BrevantWindowTest::copy_showsCopiedNoticeAndListsItInRecentOutcomes()
+{
+    openWindow();
+    QTest::mouseClick(control<QPushButton>("copyWorkDaysButton"), Qt::LeftButton);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Copied"));
+    QTest::mouseClick(control<QPushButton>("clipboardButton"), Qt::LeftButton);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Copied"));
+
+    auto *recent = control<QMenu>("recentOutcomesMenu");
+    Q_EMIT recent->aboutToShow();
+    const QList<QAction *> entries = recent->actions();
+    QVERIFY(entries.size() >= 2);
+    QVERIFY2(entries[0]->text().endsWith(QStringLiteral("Copied the query to the clipboard")),
+             qPrintable(entries[0]->text()));
+    QVERIFY2(
+        entries[1]->text().endsWith(QStringLiteral("Copied the work-days line to the clipboard")),
+        qPrintable(entries[1]->text()));
+    // Picking an outcome copies its words.
+    entries[1]->trigger();
+    QCOMPARE(mClipboard.contents,
+             OptionalString(QStringLiteral("Copied the work-days line to the clipboard")));
+}
+
+void BrevantWindowTest::statusLine_longOutcome_wrapsWithWholeTextInToolTip()
+{
+    BrevantWC &window = openWindow();
+    const int width = window.width();
+    const int narrowest = window.minimumSizeHint().width();
+    const QString outcome = QStringLiteral("Saved 1,234 issues to ~/Downloads/JIRA.csv; ") +
+                            QStringLiteral("the export was fetched in 3 pages. ").repeated(4);
+    mModel->updateParameter(QStringLiteral("BV_status"), outcome);
+    auto *status = control<QLabel>("statusText");
+    QCOMPARE(status->text(), outcome);
+    QCOMPARE(status->toolTip(), outcome);
+    QVERIFY(status->wordWrap());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(window.width(), width);
+    QCOMPARE(window.minimumSizeHint().width(), narrowest);
 }
 
 void BrevantWindowTest::copyCommands_putShownTextOnClipboard()
