@@ -3,6 +3,7 @@
 #include "BrevantModel.h"
 #include "BrevantWC.h"
 #include "BrowserSession.h"
+#include "ConfigurationWatcher.h"
 #include "DefaultFilesInstaller.h"
 #include "DesktopWorkspace.h"
 #include "HelpWindow.h"
@@ -87,7 +88,14 @@ void AppDelegate::installModelServices()
 void AppDelegate::installDefaultFiles()
 {
     DefaultFilesInstaller installer(mPackageFolder);
-    installer.copyDefaultsFromBundleDirectory();
+    const std::optional<QString> folder = installer.copyDefaultsFromBundleDirectory();
+    if (folder) {
+        mConfigurationWatcher =
+            std::make_unique<ConfigurationWatcher>(*folder, BrevantModel::configurationFileNames());
+        connect(mConfigurationWatcher.get(), &ConfigurationWatcher::changed, this, [this] {
+            BrevantModel::sharedInstance()->reloadConfiguration(mConfigurationWatcher->folder());
+        });
+    }
     mUpgradeNotice = DefaultFilesInstaller::announcement(installer.filesWithNewDefaultBeside());
 }
 

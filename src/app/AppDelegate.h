@@ -11,6 +11,7 @@ class Beeper;
 class BrevantWC;
 class BrowserWindowFactory;
 class Clipboard;
+class ConfigurationWatcher;
 class HelpWindow;
 class ModifierKeys;
 class Workspace;
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<ModifierKeys> mModifierKeys;
     std::unique_ptr<BrevantWC> mWindowController;
     std::unique_ptr<HelpWindow> mHelpWindow;
+    std::unique_ptr<ConfigurationWatcher> mConfigurationWatcher;
     // Said in the window once it is open: edited files kept while new defaults came beside them.
     QString mUpgradeNotice;
 };

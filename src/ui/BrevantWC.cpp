@@ -4,6 +4,7 @@
 #include "IntValue.h"
 #include "Log.h"
 #include "PopUpButton.h"
+#include "PreferencesDialog.h"
 #include "SprintDates.h"
 #include "SprintReportWC.h"
 #include "ui_BrevantWindow.h"
@@ -32,6 +33,7 @@ const QString kJiraSource = QStringLiteral("jira");
 const QString kProgramSource = QStringLiteral("program");
 const QString kDateSource = QStringLiteral("date");
 const QString kClipboardSource = QStringLiteral("clipboard");
+const QString kConfigurationSource = QStringLiteral("configuration");
 
 struct Length
 {
@@ -221,6 +223,12 @@ void BrevantWC::connectMenus()
     });
     connect(ui->actionCopyQuery, &QAction::triggered, this, &BrevantWC::copyQueryText);
     connect(ui->actionCopyWorkDays, &QAction::triggered, this, &BrevantWC::copyWorkDays);
+    ui->editMenu->addSeparator();
+    QAction *preferences = ui->editMenu->addAction(tr("&Preferences…"));
+    preferences->setObjectName(QStringLiteral("actionPreferences"));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    connect(preferences, &QAction::triggered, this, &BrevantWC::showPreferences);
     connect(ui->actionSprintReport, &QAction::triggered, this,
             [this] { sprintReport().present(); });
     connect(ui->actionOpenExport, &QAction::triggered, this,
@@ -287,6 +295,10 @@ void BrevantWC::showModelValue(const QString &key, const QVariant &value)
         showText(*ui->workDays, value.toString());
     } else if (key == u"BV_status") {
         mStatusBoard.post(kJiraSource, value.toString());
+    } else if (key == u"BV_configuration") {
+        refillConfigurationControls();
+    } else if (key == u"BV_configurationStatus") {
+        mStatusBoard.post(kConfigurationSource, value.toString());
     } else if (key == u"BV_busy") {
         showBusy(value.toBool());
     } else if (key == u"BV_exportSaved") {
@@ -294,6 +306,27 @@ void BrevantWC::showModelValue(const QString &key, const QVariant &value)
     } else {
         logLine(QStringLiteral("Unrecognized notification key: %1").arg(key));
     }
+}
+
+// The files changed while the program ran: the lists show them, the choices made stay chosen.
+void BrevantWC::refillConfigurationControls()
+{
+    PopUpButton::fillTemplatePopUp(*ui->engineeringQueryPopUp, bv.engineeringQueryTextD());
+    PopUpButton::fillTemplatePopUp(*ui->individualQueryPopUp, bv.individualQueryTextD());
+    PopUpButton::fillUsersPopUp(*ui->jiraUsersPopUp, bv.jiraUsersD());
+    if (const OptionalString name = bv.engineeringQueryName())
+        PopUpButton::selectItemWithTitle(*ui->engineeringQueryPopUp, *name);
+    if (const OptionalString name = bv.individualQueryName())
+        PopUpButton::selectItemWithTitle(*ui->individualQueryPopUp, *name);
+    mStatusBoard.post(kConfigurationSource, tr("Settings read again from their files."));
+}
+
+void BrevantWC::showPreferences()
+{
+    if (!mPreferences)
+        mPreferences = new PreferencesDialog(bv, this);
+    mPreferences->load();
+    mPreferences->open();
 }
 
 void BrevantWC::selectTabViewItemWithIdentifier(const QString &identifier)

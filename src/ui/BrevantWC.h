@@ -12,6 +12,7 @@
 class QLabel;
 class QMenu;
 class QProgressBar;
+class PreferencesDialog;
 class SprintReportWC;
 
 namespace Ui {
@@ -55,6 +56,8 @@ private:
     void receiveNotification(const ModelNotification &notification);
     void showModelValue(const QString &key, const QVariant &value);
     void selectTabViewItemWithIdentifier(const QString &identifier);
+    void refillConfigurationControls();
+    void showPreferences();
 
     void sprintEndDatePicker();
     void sprintStartDatePicker();
@@ -80,4 +83,5 @@ private:
     QMenu *mRecentOutcomes = nullptr;
     QProgressBar *mBusyIndicator = nullptr;
     SprintReportWC *mSprintReport = nullptr;
+    PreferencesDialog *mPreferences = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "WebPage.h"
 #include "ui_WebViewWC.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -61,6 +62,15 @@ void WebViewWC::windowDidLoad()
     connect(page, &QWebEnginePage::titleChanged, mWindow.get(), &QWidget::setWindowTitle);
     connect(page, &WebPage::linkIntercepted, this, &WebViewWC::fetchLink);
     connect(ui->copyURLButton, &QPushButton::clicked, this, &WebViewWC::copyURL);
+    // The keys every browser answers; the pages they bring back start no export.
+    const std::pair<QWebEnginePage::WebAction, QKeySequence> keys[] = {
+        {QWebEnginePage::Back, QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {QWebEnginePage::Forward, QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {QWebEnginePage::Reload, QKeySequence(Qt::Key_F5)}};
+    for (const auto &[action, key] : keys) {
+        queryWebView->pageAction(action)->setShortcut(key);
+        mWindow->addAction(queryWebView->pageAction(action));
+    }
     mWindow->installEventFilter(this);
 }
 
