@@ -111,8 +111,10 @@ std::optional<PropertyListParse> FastXmlPropertyListParser::parse()
 {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
-        document.load_buffer(mText.utf16(), size_t(mText.size()) * sizeof(char16_t), kParseOptions,
-                             pugi::encoding_utf16);
+        mIsUtf8 ? document.load_buffer(mUtf8.data(), size_t(mUtf8.size()), kParseOptions,
+                                       pugi::encoding_utf8)
+                : document.load_buffer(mText.utf16(), size_t(mText.size()) * sizeof(char16_t),
+                                       kParseOptions, pugi::encoding_utf16);
     if (!parsed)
         return std::nullopt;
     pugi::xml_node node = document.first_child();

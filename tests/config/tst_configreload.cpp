@@ -72,7 +72,8 @@ void ConfigReloadTest::edit_whileRunning_isTakenOrKeepsTheSettingsFromBefore()
             [&model, &folder] { model.reloadConfiguration(folder); });
     QSignalSpy changed(&watcher, &ConfigurationWatcher::changed);
 
-    const QByteArray edited = siteFile("https://new.example/login.jsp");
+    // Another length too, so that the edit shows even within the file clock's tick.
+    const QByteArray edited = siteFile("https://newer.example/login.jsp");
     if (edit == Edit::InPlace)
         QVERIFY(writeFile(site, edited));
     if (edit == Edit::RenamedOver) {
@@ -87,7 +88,7 @@ void ConfigReloadTest::edit_whileRunning_isTakenOrKeepsTheSettingsFromBefore()
     QVERIFY(changed.wait(10000));
 
     QCOMPARE(model.siteURLD()->value(QStringLiteral("jiraLogin")),
-             taken ? QStringLiteral("https://new.example/login.jsp")
+             taken ? QStringLiteral("https://newer.example/login.jsp")
                    : QStringLiteral("https://old.example/login.jsp"));
     QCOMPARE(notified.contains(QStringLiteral("BV_configuration")), taken);
     const QString status = notified.value(QStringLiteral("BV_configurationStatus")).toString();
@@ -95,10 +96,10 @@ void ConfigReloadTest::edit_whileRunning_isTakenOrKeepsTheSettingsFromBefore()
     // A later good edit is taken again: the watch survived whatever happened to the file.
     if (edit == Edit::RenamedOver || edit == Edit::Removed) {
         changed.clear();
-        QVERIFY(writeFile(site, siteFile("https://third.example/login.jsp")));
+        QVERIFY(writeFile(site, siteFile("https://third.example.org/login.jsp")));
         QVERIFY(changed.wait(10000));
         QCOMPARE(model.siteURLD()->value(QStringLiteral("jiraLogin")),
-                 QStringLiteral("https://third.example/login.jsp"));
+                 QStringLiteral("https://third.example.org/login.jsp"));
     }
     model.removeObserver(this);
     QFile::remove(site);
