@@ -27,8 +27,8 @@ private:
     void watchFiles();
     void noticeChange();
     void settle();
-    // File number, size and modification time of each file, empty for a missing one: the folder also changes
-    // for files that are none of these (an editor's swap file), which need no reading.
+    // File number, size and modification time of each file, empty for a missing one: the folder
+    // also changes for files that are none of these (an editor's swap file), which need no reading.
     QStringList snapshot() const;
 
     QString mFolder;
