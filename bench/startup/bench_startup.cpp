@@ -1,7 +1,7 @@
 // Times the start of the program to its window shown against a bare Qt window program, taking
 // turns between them in one run so that all meet the same machine load, and prints the medians
 // and their ratios. The program starts twice per round: with the shipped configuration files,
-// and with 20,000 Jira users and 20,000 templates. Usage: bench_startup [rounds]; run under
+// and with 100,000 Jira users and 100,000 templates. Usage: bench_startup [rounds]; run under
 // xvfb-run or with QT_QPA_PLATFORM=offscreen.
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kTimeoutMs = 60000;
-constexpr int kLargeCount = 20000;
+constexpr int kLargeCount = 100000;
 
 struct Start
 {
@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("bare"), QStringLiteral("bench_startup_bare"), shipped},
         {QStringLiteral("bare_webengine"), QStringLiteral("bench_startup_bare_webengine"), shipped},
         {QStringLiteral("brevant"), QStringLiteral("bench_startup_brevant"), shipped},
-        {QStringLiteral("brevant, 20000 users+templates"), QStringLiteral("bench_startup_brevant"),
+        {QStringLiteral("brevant, 100000 users+templates"), QStringLiteral("bench_startup_brevant"),
          environmentWithHome(largeHome.path())}};
     std::vector<std::vector<double>> times(starts.size());
     // One unmeasured start of each fills the page cache and the support folder.

@@ -3,17 +3,42 @@
 #include "BrevantModel.h"
 #include "BrevantWC.h"
 #include "BrowserSession.h"
+#include "ConfigurationWatcher.h"
 #include "DefaultFilesInstaller.h"
 #include "DesktopWorkspace.h"
+#include "HelpWindow.h"
 #include "KeyboardModifierKeys.h"
 #include "SystemBeeper.h"
 #include "SystemClipboard.h"
 #include "WebBrowserLookup.h"
 #include "WebBrowserWindowFactory.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPointer>
+
+namespace {
+
+// The hicolor icons beside the package folder: share/icons next to share/quillfen_brevant, in
+// the build tree as once installed.
+QIcon applicationIcon(const QString &packageFolder)
+{
+    QIcon icon;
+    const QDir hicolor(packageFolder + QStringLiteral("/../icons/hicolor"));
+    const QStringList sizes = hicolor.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &size : sizes) {
+        for (const QString &name : {QStringLiteral("brevant.png"), QStringLiteral("brevant.svg")}) {
+            const QString path = hicolor.filePath(size + QStringLiteral("/apps/") + name);
+            if (QFileInfo(path).isFile())
+                icon.addFile(path);
+        }
+    }
+    return icon.isNull() ? QIcon::fromTheme(QStringLiteral("brevant")) : icon;
+}
+
+} // namespace
 
 void openHelpFile(const QString &packageFolder, const QString &pageName,
                   const std::function<void(bool)> &done)
@@ -34,6 +59,7 @@ AppDelegate::AppDelegate(const QString &packageFolder, QObject *parent)
     , mPackageFolder(packageFolder)
 {
     installModelServices();
+    QApplication::setWindowIcon(applicationIcon(packageFolder));
     // aboutToQuit comes however the event loop ends: the last window closed, Quit, a session
     // end, a termination signal.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -59,9 +85,23 @@ void AppDelegate::installModelServices()
     BrevantModel::setSharedServices(services);
 }
 
+void AppDelegate::installDefaultFiles()
+{
+    DefaultFilesInstaller installer(mPackageFolder);
+    const std::optional<QString> folder = installer.copyDefaultsFromBundleDirectory();
+    if (folder) {
+        mConfigurationWatcher =
+            std::make_unique<ConfigurationWatcher>(*folder, BrevantModel::configurationFileNames());
+        connect(mConfigurationWatcher.get(), &ConfigurationWatcher::changed, this, [this] {
+            BrevantModel::sharedInstance()->reloadConfiguration(mConfigurationWatcher->folder());
+        });
+    }
+    mUpgradeNotice = DefaultFilesInstaller::announcement(installer.filesWithNewDefaultBeside());
+}
+
 void AppDelegate::applicationDidFinishLaunching()
 {
-    DefaultFilesInstaller(mPackageFolder).copyDefaultsFromBundleDirectory();
+    installDefaultFiles();
     BrevantModel *model = BrevantModel::sharedInstance();
     model->readPrefs();
     mWindowController = std::make_unique<BrevantWC>(*model);
@@ -69,6 +109,8 @@ void AppDelegate::applicationDidFinishLaunching()
     mWindowController->show();
     mWindowController->raise();
     mWindowController->activateWindow();
+    if (!mUpgradeNotice.isEmpty())
+        mWindowController->announce(mUpgradeNotice);
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -89,5 +131,22 @@ BrevantWC *AppDelegate::windowController() const
 
 void AppDelegate::showHelp()
 {
-    openHelpFile(mPackageFolder, QStringLiteral("index"));
+    const QPointer<AppDelegate> self(this);
+    openHelpFile(mPackageFolder, QStringLiteral("index"), [self](bool opened) {
+        if (self && !opened)
+            self->showHelpWindow(QStringLiteral("index"));
+    });
+}
+
+HelpWindow *AppDelegate::helpWindow() const
+{
+    return mHelpWindow.get();
+}
+
+void AppDelegate::showHelpWindow(const QString &pageName)
+{
+    if (!mHelpWindow)
+        mHelpWindow = std::make_unique<HelpWindow>(
+            QDir(mPackageFolder).filePath(QStringLiteral("HelpFolder")));
+    mHelpWindow->showPage(pageName);
 }

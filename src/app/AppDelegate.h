@@ -11,6 +11,8 @@ class Beeper;
 class BrevantWC;
 class BrowserWindowFactory;
 class Clipboard;
+class ConfigurationWatcher;
+class HelpWindow;
 class ModifierKeys;
 class Workspace;
 
@@ -34,10 +36,16 @@ public:
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
     BrevantWC *windowController() const;
+    // Opens the help pages in the user's web browser, or in the program's own help window when
+    // there is no browser to open them.
     void showHelp();
+    // The program's own help window, once shown.
+    HelpWindow *helpWindow() const;
 
 private:
     void installModelServices();
+    void installDefaultFiles();
+    void showHelpWindow(const QString &pageName);
 
     QString mPackageFolder;
     // The platform services the shared model uses; they live as long as the delegate.
@@ -47,4 +55,8 @@ private:
     std::unique_ptr<BrowserWindowFactory> mBrowserWindows;
     std::unique_ptr<ModifierKeys> mModifierKeys;
     std::unique_ptr<BrevantWC> mWindowController;
+    std::unique_ptr<HelpWindow> mHelpWindow;
+    std::unique_ptr<ConfigurationWatcher> mConfigurationWatcher;
+    // Said in the window once it is open: edited files kept while new defaults came beside them.
+    QString mUpgradeNotice;
 };

@@ -97,6 +97,12 @@ public:
 
     // Configuration files and the pages they name.
     void loadQueryTextD();
+    // Reads the configuration files of folder again after they changed. A file that does not
+    // parse, or is gone, leaves its settings as they were and says so in "BV_configurationStatus";
+    // "BV_configuration" tells the windows when settings changed.
+    void reloadConfiguration(const QString &folder);
+    // The configuration files, as named in the support folder.
+    static QStringList configurationFileNames();
     void openQueryPage();
     void openMetricsPage();
     void showTemplateFile();

@@ -8,6 +8,7 @@
 #include "SupportFolder.h"
 #include "Workspace.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -72,6 +73,68 @@ void BrevantModel::loadQueryTextD()
                [this](auto read) { setJiraUsersD(read); });
     takeResult(sites, QStringLiteral("SiteURL dictionary was not found."),
                [this](auto read) { setSiteURLD(read); });
+}
+
+namespace {
+
+// Takes the file's dictionary into current when it reads and differs; an unreadable file is
+// named in unreadable and leaves current as it was.
+template<typename Dictionary>
+bool takeChanged(const QString &folder, const QString &name,
+                 std::optional<Dictionary> (*read)(const QString &),
+                 std::optional<Dictionary> &current, QStringList &unreadable)
+{
+    const std::optional<QString> path = existingConfigurationFile(folder, name);
+    if (!path) {
+        unreadable.append(name + QStringLiteral(".plist"));
+        return false;
+    }
+    std::optional<Dictionary> dictionary = read(*path);
+    if (!dictionary) {
+        unreadable.append(name + QStringLiteral(".plist"));
+        return false;
+    }
+    if (current == dictionary)
+        return false;
+    current = std::move(dictionary);
+    return true;
+}
+
+} // namespace
+
+QStringList BrevantModel::configurationFileNames()
+{
+    return {QStringLiteral("EngineeringQueryText.plist"),
+            QStringLiteral("IndividualQueryText.plist"), QStringLiteral("JiraUsers.plist"),
+            QStringLiteral("SiteURL.plist")};
+}
+
+void BrevantModel::reloadConfiguration(const QString &folder)
+{
+    QStringList unreadable;
+    bool changed = false;
+    changed |= takeChanged(folder, QStringLiteral("EngineeringQueryText"), readStringDictionary,
+                           mEngineeringQueryTextD, unreadable);
+    changed |= takeChanged(folder, QStringLiteral("IndividualQueryText"), readStringDictionary,
+                           mIndividualQueryTextD, unreadable);
+    changed |= takeChanged(folder, QStringLiteral("JiraUsers"), readJiraUsersDictionary,
+                           mJiraUsersD, unreadable);
+    changed |=
+        takeChanged(folder, QStringLiteral("SiteURL"), readStringDictionary, mSiteURLD, unreadable);
+    if (!unreadable.isEmpty()) {
+        const QString status =
+            QCoreApplication::translate("BrevantModel",
+                                        "Could not read %1; the settings from before stay in "
+                                        "effect until the file is fixed (details in the log).")
+                .arg(unreadable.join(QStringLiteral(", ")));
+        logLine(status);
+        updateParameter(QStringLiteral("BV_configurationStatus"), status);
+    }
+    if (!changed)
+        return;
+    logLine(QStringLiteral("Configuration files read again from ") + folder);
+    updateParameter(QStringLiteral("BV_configuration"), true);
+    updateQueryParameters();
 }
 
 void BrevantModel::openQueryPage()

@@ -1,28 +1,55 @@
 // Installs the default configuration files from the application package into the support
-// folder at launch: a missing file is copied in, an installed one is replaced only by a newer
-// package copy, and a replaced file stays beside it as "<name>_orig".
+// folder at launch, keeping the user's edits through upgrades: a file still equal to the default
+// last installed takes the new default, an edited file stays in effect and a changed default is
+// put beside it as "<name>_new". Only contents decide, never file dates.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+class InstalledDefaults;
 
 class DefaultFilesInstaller
 {
 public:
+    // What installing one default file did.
+    enum class Outcome
+    {
+        UpToDate,
+        Installed,
+        Updated,
+        KeptEdits,
+        PutNewDefaultBeside,
+        Failed
+    };
+
     // packageFolder is the application package: share/quillfen_brevant beside bin/.
     explicit DefaultFilesInstaller(const QString &packageFolder);
 
     // Installs each of the four configuration files the package holds, after clearing what an
-    // interrupted earlier launch left behind; returns the support folder, or nothing when there
-    // is no support folder path.
-    std::optional<QString> copyDefaultsFromBundleDirectory() const;
+    // interrupted launch of an earlier version left behind; returns the support folder, or
+    // nothing when there is no support folder path.
+    std::optional<QString> copyDefaultsFromBundleDirectory();
 
-    // Installs one package file into folderPath, replacing an older installed copy. Every copy
-    // carries the package file's modification date, so that the next launch with the same
-    // package finds it up to date even when that date lies ahead of the clock.
-    static void copyBundleResource(const QString &resourcePath, const QString &folderPath);
+    // The installed files kept in effect this launch while a different default was put beside
+    // each of them, for the window to announce.
+    const QStringList &filesWithNewDefaultBeside() const { return mFilesWithNewDefaultBeside; }
+
+    // Installs one package file into folderPath by the rule above, recording its fingerprint.
+    static Outcome copyBundleResource(const QString &resourcePath, const QString &folderPath);
+
+    // Where a default is put when the user's file stays in effect.
+    static QString newDefaultPath(const QString &installed);
+
+    // One sentence for the window about files kept with a new default beside them.
+    static QString announcement(const QStringList &filesWithNewDefaultBeside);
 
 private:
+    static Outcome install(const QString &resourcePath, const QString &folderPath,
+                           InstalledDefaults &record);
+
     QString mPackageFolder;
+    QStringList mFilesWithNewDefaultBeside;
 };

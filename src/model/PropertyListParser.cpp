@@ -1,6 +1,7 @@
 #include "PropertyListParser.h"
 
 #include "BinaryPropertyListParser.h"
+#include "FastXmlPropertyListParser.h"
 #include "XmlPropertyListParser.h"
 #include "XmlTextDecoding.h"
 
@@ -8,6 +9,11 @@ PropertyListParse parsePropertyList(QByteArrayView data)
 {
     if (data.startsWith("bplist00"))
         return parseBinaryPropertyList(data);
+    // The usual file, UTF-8 as written, is read without decoding it first.
+    if (isPlainUtf8Xml(data)) {
+        if (std::optional<PropertyListParse> fast = FastXmlPropertyListParser(data).parse())
+            return std::move(*fast);
+    }
     const DecodedXmlText decoded = decodedXmlText(data);
     if (!decoded.text) {
         PropertyListParse result;
@@ -15,5 +21,7 @@ PropertyListParse parsePropertyList(QByteArrayView data)
         result.encoding = decoded.unknownEncoding;
         return result;
     }
+    if (std::optional<PropertyListParse> fast = FastXmlPropertyListParser(*decoded.text).parse())
+        return std::move(*fast);
     return XmlPropertyListParser(*decoded.text).parse();
 }

@@ -57,3 +57,12 @@ DecodedXmlText decodedXmlText(QByteArrayView data)
         return {std::nullopt, declared};
     return {withoutLeadingBlanks(decoder.decode(data)), {}};
 }
+
+bool isPlainUtf8Xml(QByteArrayView data)
+{
+    if (!data.startsWith('<') || QStringConverter::encodingForData(data, u'<'))
+        return false;
+    const QString declared = declaredEncoding(data);
+    return declared.isEmpty() ||
+           declared.compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0;
+}

@@ -17,3 +17,7 @@ struct DecodedXmlText
 
 // Bytes that are not valid in the encoding become U+FFFD, as a text editor shows them.
 DecodedXmlText decodedXmlText(QByteArrayView data);
+
+// True when the bytes are read as UTF-8 (no byte-order mark of another encoding, and no other
+// encoding declared) and start with their first tag, so they need no decoding to be parsed.
+bool isPlainUtf8Xml(QByteArrayView data);

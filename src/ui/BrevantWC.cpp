@@ -1,8 +1,10 @@
 #include "BrevantWC.h"
 
+#include "DateField.h"
 #include "IntValue.h"
 #include "Log.h"
 #include "PopUpButton.h"
+#include "PreferencesDialog.h"
 #include "SprintDates.h"
 #include "SprintReportWC.h"
 #include "ui_BrevantWindow.h"
@@ -10,16 +12,28 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <array>
 
 namespace {
 
 const char *const kIdentifierProperty = "identifier";
+
+// How long a "Copied" notice stays beside the control that copied.
+constexpr int kCopyNoticeMs = 1500;
+
+// The sources of the status line's outcomes: a newer outcome of one replaces the older at once.
+const QString kJiraSource = QStringLiteral("jira");
+const QString kProgramSource = QStringLiteral("program");
+const QString kDateSource = QStringLiteral("date");
+const QString kClipboardSource = QStringLiteral("clipboard");
+const QString kConfigurationSource = QStringLiteral("configuration");
 
 struct Length
 {
@@ -137,6 +151,16 @@ void BrevantWC::connectControls()
     connect(ui->showTemplateFileButton, &QPushButton::clicked, this,
             [this] { bv.showTemplateFile(); });
     connect(ui->queryText, &QPlainTextEdit::textChanged, this, &BrevantWC::queryTextEdited);
+    connect(ui->sprintEndDatePicker, &DateField::impossibleDateRefused, this,
+            [this](const QString &typed) {
+                refuseTypedDate(ui->sprintEndDatePicker, typed,
+                                ui->sprintEndDatePicker->dateTime());
+            });
+    connect(ui->sprintStartDatePicker, &DateField::impossibleDateRefused, this,
+            [this](const QString &typed) {
+                refuseTypedDate(ui->sprintStartDatePicker, typed,
+                                ui->sprintStartDatePicker->dateTime());
+            });
 }
 
 // The status line tells what the Jira commands do and how they ended; Stop sits beside it.
@@ -148,9 +172,25 @@ void BrevantWC::prepareStatusBar()
     // Reachable by keyboard and selectable, so the words can be read out and copied.
     mStatusText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     mStatusText->setFocusPolicy(Qt::TabFocus);
-    // A long outcome must not widen the window; the whole text is in the tooltip.
+    // A long outcome must not widen the window: it wraps, and the whole text is in the tooltip.
     mStatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    mStatusText->setWordWrap(true);
     ui->statusBar->addWidget(mStatusText, 1);
+    connect(&mStatusBoard, &StatusBoard::shownChanged, mStatusText, [this](const QString &text) {
+        mStatusText->setText(text);
+        mStatusText->setToolTip(text);
+    });
+
+    auto *recent = new QToolButton(ui->statusBar);
+    recent->setObjectName(QStringLiteral("recentOutcomesButton"));
+    recent->setText(tr("Recent"));
+    recent->setToolTip(tr("What happened lately, newest first; pick one to copy it"));
+    recent->setPopupMode(QToolButton::InstantPopup);
+    mRecentOutcomes = new QMenu(recent);
+    mRecentOutcomes->setObjectName(QStringLiteral("recentOutcomesMenu"));
+    recent->setMenu(mRecentOutcomes);
+    connect(mRecentOutcomes, &QMenu::aboutToShow, this, &BrevantWC::fillRecentOutcomes);
+    ui->statusBar->addPermanentWidget(recent);
 
     mBusyIndicator = new QProgressBar(ui->statusBar);
     mBusyIndicator->setObjectName(QStringLiteral("busyIndicator"));
@@ -183,6 +223,12 @@ void BrevantWC::connectMenus()
     });
     connect(ui->actionCopyQuery, &QAction::triggered, this, &BrevantWC::copyQueryText);
     connect(ui->actionCopyWorkDays, &QAction::triggered, this, &BrevantWC::copyWorkDays);
+    ui->editMenu->addSeparator();
+    QAction *preferences = ui->editMenu->addAction(tr("&Preferences…"));
+    preferences->setObjectName(QStringLiteral("actionPreferences"));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    connect(preferences, &QAction::triggered, this, &BrevantWC::showPreferences);
     connect(ui->actionSprintReport, &QAction::triggered, this,
             [this] { sprintReport().present(); });
     connect(ui->actionOpenExport, &QAction::triggered, this,
@@ -191,6 +237,8 @@ void BrevantWC::connectMenus()
     connect(ui->actionJiraSearch, &QAction::triggered, ui->jiraSearchButton, &QPushButton::click);
     connect(ui->actionDownloadCSV, &QAction::triggered, ui->downloadCSVButton, &QPushButton::click);
     connect(ui->actionStopJiraCommand, &QAction::triggered, this, [this] { bv.stopJiraCommand(); });
+    // Help answers F1 in every window of the program, not only in this one.
+    ui->actionHelp->setShortcutContext(Qt::ApplicationShortcut);
     connect(ui->actionHelp, &QAction::triggered, this, &BrevantWC::helpRequested);
     connect(ui->actionAbout, &QAction::triggered, this, &BrevantWC::showAbout);
 }
@@ -246,8 +294,11 @@ void BrevantWC::showModelValue(const QString &key, const QVariant &value)
     } else if (key == u"BV_workDays") {
         showText(*ui->workDays, value.toString());
     } else if (key == u"BV_status") {
-        mStatusText->setText(value.toString());
-        mStatusText->setToolTip(value.toString());
+        mStatusBoard.post(kJiraSource, value.toString());
+    } else if (key == u"BV_configuration") {
+        refillConfigurationControls();
+    } else if (key == u"BV_configurationStatus") {
+        mStatusBoard.post(kConfigurationSource, value.toString());
     } else if (key == u"BV_busy") {
         showBusy(value.toBool());
     } else if (key == u"BV_exportSaved") {
@@ -255,6 +306,27 @@ void BrevantWC::showModelValue(const QString &key, const QVariant &value)
     } else {
         logLine(QStringLiteral("Unrecognized notification key: %1").arg(key));
     }
+}
+
+// The files changed while the program ran: the lists show them, the choices made stay chosen.
+void BrevantWC::refillConfigurationControls()
+{
+    PopUpButton::fillTemplatePopUp(*ui->engineeringQueryPopUp, bv.engineeringQueryTextD());
+    PopUpButton::fillTemplatePopUp(*ui->individualQueryPopUp, bv.individualQueryTextD());
+    PopUpButton::fillUsersPopUp(*ui->jiraUsersPopUp, bv.jiraUsersD());
+    if (const OptionalString name = bv.engineeringQueryName())
+        PopUpButton::selectItemWithTitle(*ui->engineeringQueryPopUp, *name);
+    if (const OptionalString name = bv.individualQueryName())
+        PopUpButton::selectItemWithTitle(*ui->individualQueryPopUp, *name);
+    mStatusBoard.post(kConfigurationSource, tr("Settings read again from their files."));
+}
+
+void BrevantWC::showPreferences()
+{
+    if (!mPreferences)
+        mPreferences = new PreferencesDialog(bv, this);
+    mPreferences->load();
+    mPreferences->open();
 }
 
 void BrevantWC::selectTabViewItemWithIdentifier(const QString &identifier)
@@ -345,7 +417,8 @@ void BrevantWC::jiraUsersPopUp()
 
 void BrevantWC::copyQueryText()
 {
-    bv.writeToPasteBoard(ui->queryText->toPlainText());
+    confirmCopy(ui->clipboardButton, tr("the query"),
+                bv.writeToPasteBoard(ui->queryText->toPlainText()));
 }
 
 void BrevantWC::queryTextEdited()
@@ -355,12 +428,67 @@ void BrevantWC::queryTextEdited()
 
 void BrevantWC::copyWorkDays()
 {
-    bv.writeToPasteBoard(ui->workDays->text());
+    confirmCopy(ui->copyWorkDaysButton, tr("the work-days line"),
+                bv.writeToPasteBoard(ui->workDays->text()));
+}
+
+void BrevantWC::announce(const QString &text)
+{
+    mStatusBoard.post(kProgramSource, text);
+}
+
+void BrevantWC::fillRecentOutcomes()
+{
+    mRecentOutcomes->clear();
+    const std::deque<StatusBoard::Outcome> &outcomes = mStatusBoard.recent();
+    if (outcomes.empty())
+        mRecentOutcomes->addAction(tr("Nothing yet"))->setEnabled(false);
+    for (auto outcome = outcomes.crbegin(); outcome != outcomes.crend(); ++outcome) {
+        const QString line = outcome->when.toString(QStringLiteral("HH:mm:ss")) +
+                             QStringLiteral("  ") + outcome->text;
+        QAction *entry = mRecentOutcomes->addAction(
+            fontMetrics().elidedText(line, Qt::ElideMiddle, 60 * fontMetrics().averageCharWidth()));
+        entry->setToolTip(outcome->text);
+        const QString text = outcome->text;
+        connect(entry, &QAction::triggered, this, [this, text] {
+            confirmCopy(mStatusText, tr("the outcome"), bv.writeToPasteBoard(text));
+        });
+    }
+}
+
+// Copying changes nothing on screen, so a short notice beside the control says it happened.
+void BrevantWC::confirmCopy(QWidget *near, const QString &what, bool copied)
+{
+    const QString notice = copied ? tr("Copied") : tr("Could not copy %1").arg(what);
+    mStatusBoard.record(kClipboardSource,
+                        copied ? tr("Copied %1 to the clipboard").arg(what) : notice);
+    if (!copied)
+        mStatusBoard.post(kClipboardSource, notice);
+    if (near->isVisible())
+        QToolTip::showText(near->mapToGlobal(QPoint(0, near->height())), notice, near, QRect(),
+                           kCopyNoticeMs);
+}
+
+void BrevantWC::refuseTypedDate(QWidget *field, const QString &typed, const QDateTime &kept)
+{
+    const QString hint = tr("%1 is not a date; the field stays at %2. Type the date as "
+                            "year-month-day, such as 2020-02-28.")
+                             .arg(typed, SprintDates::dayText(kept));
+    mStatusBoard.post(kDateSource, hint);
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), hint, field);
 }
 
 void BrevantWC::showAbout()
 {
-    QMessageBox::about(this, tr("About Brevant"),
-                       tr("<p><b>Brevant</b></p><p>Writes Jira queries and work-days lines for "
-                          "sprint metrics, and runs them in Jira.</p>"));
+    const QString address = QStringLiteral(BREVANT_HOMEPAGE);
+    QMessageBox::about(
+        this, tr("About Brevant"),
+        tr("<p><b>Brevant %1</b></p>"
+           "<p>Writes Jira queries and work-days lines for sprint metrics, runs them in Jira and "
+           "reports on their exports.</p>"
+           "<p>Copyright 2026 quillfen. Proprietary licence: all rights reserved; no licence to "
+           "copy, modify or distribute it is granted beyond what the copyright holder grants in "
+           "writing.</p>"
+           "<p><a href=\"%2\">%2</a></p>")
+            .arg(QStringLiteral(BREVANT_VERSION), address));
 }

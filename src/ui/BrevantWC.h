@@ -3,13 +3,16 @@
 #pragma once
 
 #include "BrevantModel.h"
+#include "StatusBoard.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QProgressBar;
+class PreferencesDialog;
 class SprintReportWC;
 
 namespace Ui {
@@ -29,6 +32,11 @@ public:
     // The sprint report window, closed with this window.
     SprintReportWC &sprintReport();
 
+    // An outcome of the program itself (not of a Jira command) for the status line.
+    void announce(const QString &text);
+    // The status line and the recent outcomes behind it.
+    StatusBoard &statusBoard() { return mStatusBoard; }
+
 Q_SIGNALS:
     // The user asked for the help pages.
     void helpRequested();
@@ -40,11 +48,16 @@ private:
     void connectControls();
     void connectMenus();
     void prepareStatusBar();
+    void fillRecentOutcomes();
+    void confirmCopy(QWidget *near, const QString &what, bool copied);
+    void refuseTypedDate(QWidget *field, const QString &typed, const QDateTime &kept);
     void showBusy(bool busy);
     void windowDidLoad();
     void receiveNotification(const ModelNotification &notification);
     void showModelValue(const QString &key, const QVariant &value);
     void selectTabViewItemWithIdentifier(const QString &identifier);
+    void refillConfigurationControls();
+    void showPreferences();
 
     void sprintEndDatePicker();
     void sprintStartDatePicker();
@@ -65,7 +78,10 @@ private:
 
     BrevantModel &bv;
     std::unique_ptr<Ui::BrevantWindow> ui;
+    StatusBoard mStatusBoard;
     QLabel *mStatusText = nullptr;
+    QMenu *mRecentOutcomes = nullptr;
     QProgressBar *mBusyIndicator = nullptr;
     SprintReportWC *mSprintReport = nullptr;
+    PreferencesDialog *mPreferences = nullptr;
 };

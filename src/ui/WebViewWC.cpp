@@ -12,6 +12,7 @@
 #include "WebPage.h"
 #include "ui_WebViewWC.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +77,15 @@ void WebViewWC::windowDidLoad()
     connect(BrowserSession::instance().profile(), &QWebEngineProfile::downloadRequested, this,
             &WebViewWC::downloadRequested);
     connect(ui->copyURLButton, &QPushButton::clicked, this, &WebViewWC::copyURL);
+    // The keys every browser answers; the pages they bring back start no export.
+    const std::pair<QWebEnginePage::WebAction, QKeySequence> keys[] = {
+        {QWebEnginePage::Back, QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {QWebEnginePage::Forward, QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {QWebEnginePage::Reload, QKeySequence(Qt::Key_F5)}};
+    for (const auto &[action, key] : keys) {
+        queryWebView->pageAction(action)->setShortcut(key);
+        mWindow->addAction(queryWebView->pageAction(action));
+    }
     mWindow->installEventFilter(this);
 }
 

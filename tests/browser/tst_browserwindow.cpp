@@ -26,6 +26,7 @@ private Q_SLOTS:
     void copyURL_beforeAndAfterLoad_copiesOnlyAnAddress();
     void scriptClick_onTheExportLink_outsideACommand_isNoExport_data();
     void scriptClick_onTheExportLink_outsideACommand_isNoExport();
+    void browserKeys_backForwardReload_moveThroughTheHistory();
     void locationAssignment_byScript_navigatesNormally();
     void locationAssignment_afterACancelledClick_isNotIntercepted();
     void load_httpErrorPage_isAFinishedLoad_data();
@@ -110,6 +111,25 @@ void TestBrowserWindow::copyURL_beforeAndAfterLoad_copiesOnlyAnAddress()
     window.copyURL();
     QCOMPARE(mClipboard.contents, std::optional<QString>(mServer.searchURL().toString()));
     QCOMPARE(window.urlBar()->text(), mServer.searchURL().toString());
+}
+
+void TestBrowserWindow::browserKeys_backForwardReload_moveThroughTheHistory()
+{
+    loadAndWait(mServer.loginURL());
+    loadAndWait(mServer.searchURL());
+    QWebEngineView *view = mFactory.window->webView();
+    QWidget *window = view->window();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(view->url(), mServer.loginURL(), kBrowserTimeoutMs);
+    QTest::keyClick(window, Qt::Key_Right, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(view->url(), mServer.searchURL(), kBrowserTimeoutMs);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    QTest::keyClick(window, Qt::Key_F5);
+    QVERIFY(loaded.wait(kBrowserTimeoutMs));
+    QCOMPARE(view->url(), mServer.searchURL());
 }
 
 void TestBrowserWindow::scriptClick_onTheExportLink_outsideACommand_isNoExport_data()

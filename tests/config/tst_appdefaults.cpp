@@ -25,7 +25,8 @@ void AppDefaultsTest::copyDefaults_shippedPackage_installsItsFourFiles()
 {
     LogCapture log;
     const QString folder = supportFolderBelow(mHome.path());
-    QCOMPARE(DefaultFilesInstaller(mPackage).copyDefaultsFromBundleDirectory(), folder);
+    DefaultFilesInstaller installer(mPackage);
+    QCOMPARE(installer.copyDefaultsFromBundleDirectory(), folder);
     const QStringList names = {QStringLiteral("EngineeringQueryText.plist"),
                                QStringLiteral("IndividualQueryText.plist"),
                                QStringLiteral("JiraUsers.plist"), QStringLiteral("SiteURL.plist")};

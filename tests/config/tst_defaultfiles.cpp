@@ -1,7 +1,9 @@
-// Installing and refreshing the default configuration files from the application package.
+// Installing the default configuration files from the application package, and upgrades that
+// keep the user's edits.
 #include "ConfigFixtures.h"
 #include "DefaultFilesInstaller.h"
 #include "EnvironmentOverride.h"
+#include "InstalledDefaults.h"
 #include "LogCapture.h"
 #include "TemporaryHome.h"
 
@@ -19,10 +21,28 @@ const QStringList fileNames = {QStringLiteral("EngineeringQueryText.plist"),
                                QStringLiteral("IndividualQueryText.plist"),
                                QStringLiteral("JiraUsers.plist"), QStringLiteral("SiteURL.plist")};
 
+// The two files the user edits in the upgrade table; the other two stay as installed.
+const QStringList editedNames = {QStringLiteral("JiraUsers.plist"),
+                                 QStringLiteral("SiteURL.plist")};
+
 QByteArray versionContents(const QString &name, const QString &version)
 {
     return xmlDictionary("<key>" + name.toUtf8() + "</key><string>" + version.toUtf8() +
                          "</string>\n");
+}
+
+QByteArray editedContents(const QString &name)
+{
+    return xmlDictionary("<key>" + name.toUtf8() + "</key><string>my own</string>\n");
+}
+
+// The shipped file as a later release would ship it when its content changed.
+QByteArray releasedContents(const QByteArray &shipped, int release)
+{
+    QByteArray changed = shipped;
+    const QByteArray mark = QByteArrayLiteral("<!-- release ") + QByteArray::number(release) +
+                            QByteArrayLiteral(" -->\n<plist");
+    return changed.replace(QByteArrayLiteral("<plist"), mark);
 }
 
 // The inode and modification time together tell whether a file was rewritten or replaced.
@@ -37,28 +57,16 @@ QPair<qint64, qint64> identity(const QString &path)
             static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
-enum class Failure
+QString upgradeRowName(bool edited, bool changed, int upgrades, bool recorded)
 {
-    BackupIsAFolder,
-    StagingFolderIsAFile,
-    InstalledIsAFolder
-};
-
-// What an earlier launch, ended between two steps of a refresh, can leave behind.
-enum class Interruption
-{
-    // Stopped before the backup's scratch name was renamed to the backup.
-    ScratchBackupLeft,
-    // Stopped after the backup was made and before the staging copy replaced the file.
-    BackupMadeFileNotReplaced,
-    // Stopped after the staging copy was made.
-    StagingCopyLeft
-};
+    return QStringLiteral("%1, default %2, %3, %4")
+        .arg(edited ? QStringLiteral("edited") : QStringLiteral("not edited"),
+             changed ? QStringLiteral("changed") : QStringLiteral("unchanged"),
+             upgrades == 1 ? QStringLiteral("one upgrade") : QStringLiteral("two upgrades"),
+             recorded ? QStringLiteral("fingerprint recorded") : QStringLiteral("no fingerprint"));
+}
 
 } // namespace
-
-Q_DECLARE_METATYPE(Failure)
-Q_DECLARE_METATYPE(Interruption)
 
 class DefaultFilesTest : public QObject
 {
@@ -67,17 +75,15 @@ class DefaultFilesTest : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void firstLaunch_installsEveryFile_withoutStagingOrBackups();
+    void firstLaunch_installsEveryFile_andRecordsTheirFingerprints();
     void secondLaunch_samePackage_changesNothing();
-    void newerPackageCopy_replacesAndKeepsTheOldFileAsBackup();
-    void userEditedFile_newerThanPackage_isLeftAlone();
-    void packageDatedAheadOfTheClock_editSurvivesLaunchAfterLaunch();
+    void upgrade_keepsEditsAndPutsChangedDefaultsBeside_data();
+    void upgrade_keepsEditsAndPutsChangedDefaultsBeside();
+    void damagedRecord_isLoggedAndEditsAreKept();
     void missingPackageFile_isSkippedSilently();
-    void staleStagingCopy_fromAnEarlierRun_doesNotBlockTheRefresh();
-    void interruptedLaunch_nextLaunchClearsLeftoversAndLosesNothing_data();
-    void interruptedLaunch_nextLaunchClearsLeftoversAndLosesNothing();
-    void failedRefresh_keepsInstalledFileWholeAndLogs_data();
-    void failedRefresh_keepsInstalledFileWholeAndLogs();
+    void leftoversOfAnEarlierVersion_areClearedAndBackupsKept();
+    void failedWrite_keepsTheUsersFileAndLogs_data();
+    void failedWrite_keepsTheUsersFileAndLogs();
     void supportFolderThroughSymbolicLink_installsAtTarget();
     void homeThatDoesNotExist_isLoggedAndNotMade();
 
@@ -85,17 +91,16 @@ private:
     QString folder() const { return supportFolderBelow(mHome->path()); }
     QString installed(const QString &name) const { return folder() + u'/' + name; }
     QString packaged(const QString &name) const { return mPackage->path() + u'/' + name; }
-    QString staging() const { return folder() + QStringLiteral("/temp"); }
-    std::optional<QString> launch() const;
-    void writePackage(const QString &version, const QDateTime &modified = {},
-                      const QStringList &names = fileNames);
-    void installFirstReleaseAnHourAgo();
-    void shipSecondRelease();
+    QStringList launch();
+    void writePackage(const QString &version, const QStringList &names = fileNames);
+    void copyShippedPackage();
+    void shipRelease(int release, bool changed);
 
     const QDateTime mNow = QDateTime::currentDateTimeUtc();
     std::unique_ptr<TemporaryHome> mHome;
     std::unique_ptr<QTemporaryDir> mPackage;
     std::unique_ptr<LogCapture> mLog;
+    QMap<QString, QByteArray> mShipped;
 };
 
 void DefaultFilesTest::init()
@@ -113,44 +118,50 @@ void DefaultFilesTest::cleanup()
     mHome.reset();
 }
 
-std::optional<QString> DefaultFilesTest::launch() const
+// The files the launch announces as kept beside a new default.
+QStringList DefaultFilesTest::launch()
 {
-    return DefaultFilesInstaller(mPackage->path()).copyDefaultsFromBundleDirectory();
+    DefaultFilesInstaller installer(mPackage->path());
+    installer.copyDefaultsFromBundleDirectory();
+    return installer.filesWithNewDefaultBeside();
 }
 
-void DefaultFilesTest::writePackage(const QString &version, const QDateTime &modified,
-                                    const QStringList &names)
+void DefaultFilesTest::writePackage(const QString &version, const QStringList &names)
 {
-    for (const QString &name : names) {
+    for (const QString &name : names)
         QVERIFY(writeFile(packaged(name), versionContents(name, version)));
-        if (modified.isValid())
-            QVERIFY(setModified(packaged(name), modified));
+}
+
+// The program's own package folder, copied so that releases can be made from it.
+void DefaultFilesTest::copyShippedPackage()
+{
+    const QString shipped = qEnvironmentVariable("BREVANT_PACKAGE_DIR");
+    for (const QString &name : fileNames) {
+        mShipped.insert(name, readFile(shipped + u'/' + name));
+        QVERIFY2(!mShipped.value(name).isEmpty(), qPrintable(name));
+        QVERIFY(writeFile(packaged(name), mShipped.value(name)));
     }
 }
 
-// Release 1 of the package, built two hours ago and installed an hour ago.
-void DefaultFilesTest::installFirstReleaseAnHourAgo()
+// A rebuilt package: every file newer by date, its content changed only when asked.
+void DefaultFilesTest::shipRelease(int release, bool changed)
 {
-    writePackage(QStringLiteral("1"), mNow.addSecs(-7200));
-    launch();
-    for (const QString &name : fileNames)
-        QVERIFY(setModified(installed(name), mNow.addSecs(-3600)));
+    for (const QString &name : fileNames) {
+        QVERIFY(writeFile(packaged(name), changed ? releasedContents(mShipped.value(name), release)
+                                                  : mShipped.value(name)));
+        QVERIFY(setModified(packaged(name), mNow.addSecs(3600 * release)));
+    }
 }
 
-// Release 2, built after release 1 was installed.
-void DefaultFilesTest::shipSecondRelease()
-{
-    writePackage(QStringLiteral("2"), mNow.addSecs(-1800));
-}
-
-void DefaultFilesTest::firstLaunch_installsEveryFile_withoutStagingOrBackups()
+void DefaultFilesTest::firstLaunch_installsEveryFile_andRecordsTheirFingerprints()
 {
     writePackage(QStringLiteral("1"));
-    QCOMPARE(launch(), folder());
+    QCOMPARE(launch(), QStringList());
+    const InstalledDefaults record(folder());
     for (const QString &name : fileNames) {
         QCOMPARE(readFile(installed(name)), versionContents(name, QStringLiteral("1")));
-        QVERIFY(QFileInfo(installed(name)).lastModified() >=
-                QFileInfo(packaged(name)).lastModified());
+        QCOMPARE(record.fingerprint(name),
+                 InstalledDefaults::fingerprintOf(versionContents(name, QStringLiteral("1"))));
     }
     QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), fileNames);
     QCOMPARE(mLog->lines(), QStringList{QStringLiteral("Using ") + folder()});
@@ -161,189 +172,169 @@ void DefaultFilesTest::secondLaunch_samePackage_changesNothing()
     writePackage(QStringLiteral("1"));
     launch();
     QList<QPair<qint64, qint64>> before;
-    for (const QString &name : fileNames)
+    for (const QString &name : fileNames + QStringList{InstalledDefaults::recordFileName()})
         before.append(identity(installed(name)));
 
     launch();
-    for (qsizetype i = 0; i < fileNames.size(); ++i)
-        QCOMPARE(identity(installed(fileNames[i])), before[i]);
-    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), fileNames);
+    for (const QString &name : fileNames + QStringList{InstalledDefaults::recordFileName()})
+        QCOMPARE(identity(installed(name)), before.takeFirst());
 }
 
-void DefaultFilesTest::newerPackageCopy_replacesAndKeepsTheOldFileAsBackup()
+void DefaultFilesTest::upgrade_keepsEditsAndPutsChangedDefaultsBeside_data()
 {
-    installFirstReleaseAnHourAgo();
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("upgrades");
+    QTest::addColumn<bool>("recorded");
+    for (const bool edited : {false, true}) {
+        for (const bool changed : {false, true}) {
+            for (const int upgrades : {1, 2}) {
+                for (const bool recorded : {false, true}) {
+                    QTest::newRow(qPrintable(upgradeRowName(edited, changed, upgrades, recorded)))
+                        << edited << changed << upgrades << recorded;
+                }
+            }
+        }
+    }
+}
+
+void DefaultFilesTest::upgrade_keepsEditsAndPutsChangedDefaultsBeside()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, changed);
+    QFETCH(int, upgrades);
+    QFETCH(bool, recorded);
+    copyShippedPackage();
+    const QByteArray earlierBackup = editedContents(QStringLiteral("moved aside long ago"));
+    if (recorded) {
+        launch();
+    } else {
+        // Installed by a version that kept no fingerprints, which also left a backup behind.
+        for (const QString &name : fileNames)
+            QVERIFY(writeFile(installed(name), mShipped.value(name)));
+        QVERIFY(writeFile(installed(QStringLiteral("SiteURL.plist_orig")), earlierBackup));
+    }
+    if (edited) {
+        for (const QString &name : editedNames)
+            QVERIFY(writeFile(installed(name), editedContents(name)));
+    }
+
+    QMap<QString, int> announced;
+    for (int release = 1; release <= upgrades; ++release) {
+        shipRelease(release, changed);
+        for (const QString &path : launch())
+            ++announced[QFileInfo(path).fileName()];
+    }
+
+    for (const QString &name : fileNames) {
+        const bool editedHere = edited && editedNames.contains(name);
+        const QByteArray latest = readFile(packaged(name));
+        const QByteArray userHad = editedHere ? editedContents(name) : mShipped.value(name);
+        // Kept is every file that differs from the new default and is not known to be unedited.
+        const bool kept = userHad != latest && (editedHere || !recorded);
+        QCOMPARE(readFile(installed(name)), kept ? userHad : latest);
+        const bool besideExpected = kept && (changed || !recorded);
+        QCOMPARE(QFileInfo::exists(DefaultFilesInstaller::newDefaultPath(installed(name))),
+                 besideExpected);
+        if (besideExpected)
+            QCOMPARE(readFile(DefaultFilesInstaller::newDefaultPath(installed(name))), latest);
+        const int announcements = !besideExpected ? 0 : changed ? upgrades : 1;
+        QCOMPARE(announced.value(name), announcements);
+        QCOMPARE(QFileInfo::exists(installed(name) + QStringLiteral("_orig")),
+                 !recorded && name == QStringLiteral("SiteURL.plist"));
+    }
+    if (!recorded)
+        QCOMPARE(readFile(installed(QStringLiteral("SiteURL.plist_orig"))), earlierBackup);
+}
+
+void DefaultFilesTest::damagedRecord_isLoggedAndEditsAreKept()
+{
+    writePackage(QStringLiteral("1"));
+    launch();
     const QString site = installed(QStringLiteral("SiteURL.plist"));
-    const QByteArray edited = xmlDictionary("<key>queryPage</key><string>mine</string>");
-    QVERIFY(writeFile(site, edited));
-    QVERIFY(setModified(site, mNow.addSecs(-3600)));
-    QVERIFY(QFile::setPermissions(site, QFile::ReadOwner | QFile::WriteOwner));
-    const QFile::Permissions packagePermissions = QFile::permissions(packaged(fileNames[0]));
+    QVERIFY(writeFile(site, editedContents(QStringLiteral("SiteURL.plist"))));
+    // Only the site file's line is damaged; the other files are still known to be unedited.
+    const QString record = installed(InstalledDefaults::recordFileName());
+    QByteArray lines = readFile(record);
+    const qsizetype siteLine = lines.indexOf("  SiteURL.plist");
+    QVERIFY(siteLine > 0);
+    QVERIFY(writeFile(record, lines.replace(siteLine - 32, 32, "not a fingerprint")));
+    mLog->clear();
 
-    shipSecondRelease();
-    launch();
-    QCOMPARE(readFile(site), versionContents(QStringLiteral("SiteURL.plist"), QStringLiteral("2")));
-    QCOMPARE(readFile(site + QStringLiteral("_orig")), edited);
-    QCOMPARE(QFile::permissions(site), packagePermissions);
-    QVERIFY(QFileInfo(staging()).isDir());
-    QVERIFY(QDir(staging()).isEmpty());
-
-    // The next release's copy replaces the file again and the backup now holds release 2.
-    writePackage(QStringLiteral("3"), mNow.addSecs(3600));
-    launch();
-    QCOMPARE(readFile(site), versionContents(QStringLiteral("SiteURL.plist"), QStringLiteral("3")));
-    QCOMPARE(readFile(site + QStringLiteral("_orig")),
-             versionContents(QStringLiteral("SiteURL.plist"), QStringLiteral("2")));
-    QCOMPARE(mLog->lines(), QStringList(3, QStringLiteral("Using ") + folder()));
-}
-
-void DefaultFilesTest::userEditedFile_newerThanPackage_isLeftAlone()
-{
-    installFirstReleaseAnHourAgo();
-    const QString users = installed(QStringLiteral("JiraUsers.plist"));
-    const QByteArray edited = xmlDictionary("<key>My Team</key><dict/>");
-    QVERIFY(writeFile(users, edited));
-    QVERIFY(setModified(users, mNow.addSecs(-600)));
-
-    shipSecondRelease();
-    launch();
-    QCOMPARE(readFile(users), edited);
-    QVERIFY(!QFileInfo::exists(users + QStringLiteral("_orig")));
-    QCOMPARE(readFile(installed(fileNames[0])), versionContents(fileNames[0], QStringLiteral("2")));
-}
-
-void DefaultFilesTest::packageDatedAheadOfTheClock_editSurvivesLaunchAfterLaunch()
-{
-    // A package built on a machine whose clock runs a day ahead, or a clock set back.
-    writePackage(QStringLiteral("1"), mNow.addDays(1));
-    launch();
-    const QString site = installed(QStringLiteral("SiteURL.plist"));
-    const QByteArray edited = xmlDictionary("<key>queryPage</key><string>mine</string>");
-    QVERIFY(writeFile(site, edited));
-
-    // The edit is older than the package, so one refresh keeps it as the backup; after that the
-    // refreshed file is as new as the package and is left alone.
-    launch();
-    QCOMPARE(readFile(site + QStringLiteral("_orig")), edited);
-    const QPair<qint64, qint64> refreshed = identity(site);
-    launch();
-    QCOMPARE(identity(site), refreshed);
-    QCOMPARE(readFile(site + QStringLiteral("_orig")), edited);
+    writePackage(QStringLiteral("2"));
+    QCOMPARE(launch(), QStringList{site});
+    QCOMPARE(readFile(site), editedContents(QStringLiteral("SiteURL.plist")));
+    QCOMPARE(mLog->lines().first(), QStringLiteral("Using ") + folder());
+    QVERIFY(mLog->lines().contains(QStringLiteral("Ignored a damaged line in ") +
+                                   installed(InstalledDefaults::recordFileName())));
 }
 
 void DefaultFilesTest::missingPackageFile_isSkippedSilently()
 {
-    writePackage(QStringLiteral("1"), {}, {fileNames[1], fileNames[3]});
-    QCOMPARE(launch(), folder());
+    writePackage(QStringLiteral("1"), {fileNames[1], fileNames[3]});
+    launch();
     QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{fileNames[1], fileNames[3]}));
     QCOMPARE(mLog->lines(), QStringList{QStringLiteral("Using ") + folder()});
 }
 
-void DefaultFilesTest::staleStagingCopy_fromAnEarlierRun_doesNotBlockTheRefresh()
+void DefaultFilesTest::leftoversOfAnEarlierVersion_areClearedAndBackupsKept()
 {
-    installFirstReleaseAnHourAgo();
-    QVERIFY(writeFile(staging() + QStringLiteral("/SiteURL.plist"), "left by a crash"));
-
-    shipSecondRelease();
+    writePackage(QStringLiteral("1"));
     launch();
-    for (const QString &name : fileNames)
-        QCOMPARE(readFile(installed(name)), versionContents(name, QStringLiteral("2")));
-    QCOMPARE(mLog->lines(), QStringList(2, QStringLiteral("Using ") + folder()));
-}
-
-void DefaultFilesTest::interruptedLaunch_nextLaunchClearsLeftoversAndLosesNothing_data()
-{
-    QTest::addColumn<Interruption>("interruption");
-    QTest::addColumn<bool>("newRelease");
-    QTest::newRow("scratch name of the backup, same release")
-        << Interruption::ScratchBackupLeft << false;
-    QTest::newRow("backup made, file not yet replaced, new release")
-        << Interruption::BackupMadeFileNotReplaced << true;
-    QTest::newRow("staging copy, same release") << Interruption::StagingCopyLeft << false;
-}
-
-void DefaultFilesTest::interruptedLaunch_nextLaunchClearsLeftoversAndLosesNothing()
-{
-    QFETCH(Interruption, interruption);
-    QFETCH(bool, newRelease);
-    installFirstReleaseAnHourAgo();
     const QString site = installed(QStringLiteral("SiteURL.plist"));
-    const QByteArray edited = xmlDictionary("<key>queryPage</key><string>mine</string>");
-    QVERIFY(writeFile(site, edited));
-    QVERIFY(setModified(site, mNow.addSecs(-3600)));
-    const QString backup = site + QStringLiteral("_orig");
-    if (interruption == Interruption::ScratchBackupLeft)
-        QVERIFY(hardLink(site, backup + QStringLiteral(".partial")));
-    if (interruption == Interruption::BackupMadeFileNotReplaced)
-        QVERIFY(hardLink(site, backup));
-    if (interruption == Interruption::StagingCopyLeft)
-        QVERIFY(writeFile(staging() + QStringLiteral("/SiteURL.plist"), "staged"));
-    if (newRelease)
-        shipSecondRelease();
+    QVERIFY(hardLink(site, site + QStringLiteral("_orig.partial")));
+    QVERIFY(writeFile(folder() + QStringLiteral("/temp/SiteURL.plist"), "staged"));
+    QVERIFY(writeFile(site + QStringLiteral("_orig"), "an earlier backup"));
 
     launch();
-    QCOMPARE(readFile(site),
-             newRelease ? versionContents(QStringLiteral("SiteURL.plist"), QStringLiteral("2"))
-                        : edited);
-    if (newRelease)
-        QCOMPARE(readFile(backup), edited);
-    QCOMPARE(QDir(folder()).entryList({QStringLiteral("*.partial")}, QDir::AllEntries),
-             QStringList());
-    QVERIFY(QDir(staging()).isEmpty());
+    QVERIFY(!QFileInfo::exists(site + QStringLiteral("_orig.partial")));
+    QVERIFY(QDir(folder() + QStringLiteral("/temp")).isEmpty());
+    QCOMPARE(readFile(site + QStringLiteral("_orig")), QByteArray("an earlier backup"));
+    QCOMPARE(readFile(site), versionContents(QStringLiteral("SiteURL.plist"), QStringLiteral("1")));
 }
 
-void DefaultFilesTest::failedRefresh_keepsInstalledFileWholeAndLogs_data()
+void DefaultFilesTest::failedWrite_keepsTheUsersFileAndLogs_data()
 {
-    QTest::addColumn<Failure>("failure");
-    QTest::newRow("backup name taken by a folder") << Failure::BackupIsAFolder;
-    QTest::newRow("staging folder name taken by a file") << Failure::StagingFolderIsAFile;
-    QTest::newRow("installed name taken by an old folder") << Failure::InstalledIsAFolder;
+    QTest::addColumn<bool>("installedIsAFolder");
+    QTest::newRow("name of the new default taken by a folder") << false;
+    QTest::newRow("installed name taken by a folder") << true;
 }
 
-void DefaultFilesTest::failedRefresh_keepsInstalledFileWholeAndLogs()
+void DefaultFilesTest::failedWrite_keepsTheUsersFileAndLogs()
 {
-    QFETCH(Failure, failure);
-    installFirstReleaseAnHourAgo();
+    QFETCH(bool, installedIsAFolder);
+    writePackage(QStringLiteral("1"));
+    launch();
     const QString site = installed(QStringLiteral("SiteURL.plist"));
-    const QString backup = site + QStringLiteral("_orig");
-    if (failure == Failure::BackupIsAFolder)
-        QVERIFY(writeFile(backup + QStringLiteral("/keep"), "in the way"));
-    if (failure == Failure::StagingFolderIsAFile)
-        QVERIFY(writeFile(staging(), "in the way"));
-    if (failure == Failure::InstalledIsAFolder) {
+    const QString beside = DefaultFilesInstaller::newDefaultPath(site);
+    if (installedIsAFolder) {
         QVERIFY(QFile::remove(site));
         QVERIFY(writeFile(site + QStringLiteral("/keep"), "in the way"));
-        QVERIFY(setModified(site, mNow.addSecs(-3600)));
+    } else {
+        QVERIFY(writeFile(site, editedContents(QStringLiteral("SiteURL.plist"))));
+        QVERIFY(writeFile(beside + QStringLiteral("/keep"), "in the way"));
     }
     mLog->clear();
 
-    shipSecondRelease();
-    launch();
-    const QByteArray old = versionContents(QStringLiteral("SiteURL.plist"), QStringLiteral("1"));
-    QStringList expected{QStringLiteral("Using ") + folder()};
-    if (failure == Failure::StagingFolderIsAFile) {
-        for (const QString &name : fileNames) {
-            expected.append(QStringLiteral("Could not copy ") + packaged(name) +
-                            QStringLiteral(" to ") + staging() + u'/' + name);
-            QCOMPARE(readFile(installed(name)), versionContents(name, QStringLiteral("1")));
-            QVERIFY(!QFileInfo::exists(installed(name) + QStringLiteral("_orig")));
-        }
-        QCOMPARE(mLog->lines(), expected);
-        return;
-    }
-    const QString reason = failure == Failure::BackupIsAFolder ? QStringLiteral("Is a directory")
-                                                               : QStringLiteral("Invalid argument");
-    expected.append(QStringLiteral("Could not keep a backup of ") + site + QStringLiteral(" as ") +
-                    backup + QStringLiteral(": ") + reason);
-    QCOMPARE(mLog->lines(), expected);
-    if (failure == Failure::BackupIsAFolder)
-        QCOMPARE(readFile(site), old);
-    else
+    writePackage(QStringLiteral("2"));
+    QCOMPARE(launch(), QStringList());
+    const QString failed = installedIsAFolder ? site : beside;
+    QCOMPARE(mLog->lines().size(), 2);
+    QVERIFY2(
+        mLog->lines().last().startsWith((installedIsAFolder ? QStringLiteral("Could not read ")
+                                                            : QStringLiteral("Could not write ")) +
+                                        failed),
+        qPrintable(mLog->lines().last()));
+    if (installedIsAFolder)
         QCOMPARE(readFile(site + QStringLiteral("/keep")), QByteArray("in the way"));
+    else
+        QCOMPARE(readFile(site), editedContents(QStringLiteral("SiteURL.plist")));
     QCOMPARE(readFile(installed(fileNames[0])), versionContents(fileNames[0], QStringLiteral("2")));
-    // The staging copy of the file that could not be replaced goes too.
-    QVERIFY(QDir(staging()).isEmpty());
+    // Nothing was recorded for the file that failed, so the next launch tries again.
+    QCOMPARE(InstalledDefaults(folder()).fingerprint(QStringLiteral("SiteURL.plist")),
+             InstalledDefaults::fingerprintOf(
+                 versionContents(QStringLiteral("SiteURL.plist"), QStringLiteral("1"))));
 }
 
 void DefaultFilesTest::supportFolderThroughSymbolicLink_installsAtTarget()
@@ -353,7 +344,7 @@ void DefaultFilesTest::supportFolderThroughSymbolicLink_installsAtTarget()
     QVERIFY(QDir().mkpath(QFileInfo(folder()).absolutePath()));
     QVERIFY(QFile::link(target, folder()));
     writePackage(QStringLiteral("1"));
-    QCOMPARE(launch(), target);
+    launch();
     QCOMPARE(QDir(target).entryList(QDir::Files), fileNames);
     QVERIFY(QFileInfo(folder()).isSymLink());
 }
@@ -363,11 +354,11 @@ void DefaultFilesTest::homeThatDoesNotExist_isLoggedAndNotMade()
     const QString missing = mHome->path() + QStringLiteral("/gone");
     const EnvironmentOverride home("HOME", QFile::encodeName(missing));
     writePackage(QStringLiteral("1"));
-    QCOMPARE(launch(), supportFolderBelow(missing));
+    DefaultFilesInstaller installer(mPackage->path());
+    QCOMPARE(installer.copyDefaultsFromBundleDirectory(), supportFolderBelow(missing));
     QVERIFY(!QFileInfo::exists(missing));
-    QCOMPARE(mLog->lines(),
-             QStringList(2, QStringLiteral("The home folder ") + missing +
-                                QStringLiteral(" does not exist; it is not created.")));
+    QCOMPARE(mLog->lines().first(), QStringLiteral("The home folder ") + missing +
+                                        QStringLiteral(" does not exist; it is not created."));
 }
 
 QTEST_GUILESS_MAIN(DefaultFilesTest)

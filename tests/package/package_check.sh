@@ -54,7 +54,7 @@ check_files() {
     [ -s "$tree/usr/$file" ] || fail "usr/$file missing"
   done
   local size
-  for size in 48x48 256x256; do
+  for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
     file=$tree/usr/share/icons/hicolor/$size/apps/brevant.png
     [ -s "$file" ] || fail "the $size icon is missing"
     [ "$(png_size "$file")" = "$size" ] || fail "the $size icon is $(png_size "$file")"

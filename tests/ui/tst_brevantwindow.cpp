@@ -4,6 +4,7 @@
 #include "FakeBrowserWindow.h"
 #include "LogCapture.h"
 #include "ModelFakes.h"
+#include "PreferencesDialog.h"
 #include "TemporaryHome.h"
 
 #include <QAbstractItemView>
@@ -11,14 +12,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
 
 namespace {
 
@@ -97,9 +105,13 @@ private Q_SLOTS:
     void daysField_enter_readsLeadingNumber();
     void daysField_leavingField_appliesIt();
     void datePickers_edit_keepTimeOfDay();
+    void datePicker_typedDate_takesEffectOnEnterOrLeaving_data();
+    void datePicker_typedDate_takesEffectOnEnterOrLeaving();
     void durationPopUp_pick_setsLength();
     void tab_select_switchesTemplateFamily();
     void copyCommands_putShownTextOnClipboard();
+    void copy_showsCopiedNoticeAndListsItInRecentOutcomes();
+    void statusLine_longOutcome_wrapsWithWholeTextInToolTip();
     void notification_unknownKey_logsAndChangesNothing();
     void closedWindow_modelChangesReachNothing();
     void destroyedWindow_fieldBeingEdited_sendsNothing();
@@ -111,6 +123,9 @@ private Q_SLOTS:
     void userNameField_enter_reachesTheModel();
     void runningCommand_showsBusyAndEscapeStopsIt();
     void queryBox_edit_isTheQueryTyped();
+    void preferences_save_writesFilesAFreshLaunchReadsBack();
+    void preferences_invalidEntry_isRefusedAndWritesNothing_data();
+    void preferences_invalidEntry_isRefusedAndWritesNothing();
 
 private:
     BrevantWC &openWindow();
@@ -122,6 +137,7 @@ private:
         return found;
     }
     void typeIntoField(const char *name, const QString &text);
+    PreferencesDialog &openPreferences();
 
     TemporaryHome mHome;
     FakeClipboard mClipboard;
@@ -168,6 +184,16 @@ BrevantWC &BrevantWindowTest::openWindow()
     if (!QTest::qWaitForWindowActive(mWindow.get()))
         qWarning("The window did not become active");
     return *mWindow;
+}
+
+PreferencesDialog &BrevantWindowTest::openPreferences()
+{
+    openWindow();
+    QTest::keyClick(mWindow.get(), Qt::Key_Comma, Qt::ControlModifier);
+    auto *dialog = mWindow->findChild<PreferencesDialog *>(QStringLiteral("preferencesDialog"));
+    if (!dialog || !dialog->isVisible())
+        qFatal("Ctrl+, opened no settings window");
+    return *dialog;
 }
 
 void BrevantWindowTest::typeIntoField(const char *name, const QString &text)
@@ -448,6 +474,47 @@ void BrevantWindowTest::datePickers_edit_keepTimeOfDay()
     QCOMPARE(control<QComboBox>("sprintDurationPopUp")->currentText(), QStringLiteral("Other"));
 }
 
+void BrevantWindowTest::datePicker_typedDate_takesEffectOnEnterOrLeaving_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("finishKey");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("whole date, Enter")
+        << QStringLiteral("2020-02-28") << int(Qt::Key_Return) << QDate(2020, 2, 28);
+    QTest::newRow("whole date, leaving the field")
+        << QStringLiteral("2020-02-28") << int(Qt::Key_Tab) << QDate(2020, 2, 28);
+    QTest::newRow("leap day") << QStringLiteral("2024-02-29") << int(Qt::Key_Return)
+                              << QDate(2024, 2, 29);
+    QTest::newRow("30 February refused")
+        << QStringLiteral("2020-02-30") << int(Qt::Key_Return) << QDate();
+    QTest::newRow("29 February of a common year refused, leaving the field")
+        << QStringLiteral("2021-02-29") << int(Qt::Key_Tab) << QDate();
+    QTest::newRow("month 13 refused")
+        << QStringLiteral("2020-13-01") << int(Qt::Key_Return) << QDate();
+}
+
+void BrevantWindowTest::datePicker_typedDate_takesEffectOnEnterOrLeaving()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, finishKey);
+    QFETCH(QDate, expected);
+    openWindow();
+    auto *end = control<QDateTimeEdit>("sprintEndDatePicker");
+    end->setFocus();
+    end->selectAll();
+    QTest::keyClicks(end, typed);
+    QTest::keyClick(end, Qt::Key(finishKey));
+    const QDateTime wanted =
+        expected.isValid() ? QDateTime(expected, QTime(17, 30), Qt::UTC) : endDate();
+    QCOMPARE(mModel->sprintEndDate(), std::optional<QDateTime>(wanted));
+    QCOMPARE(end->dateTime(), wanted);
+    const QString status = control<QLabel>("statusText")->toolTip();
+    if (expected.isValid())
+        QVERIFY2(!status.contains(typed), qPrintable(status));
+    else
+        QVERIFY2(status.contains(typed + QStringLiteral(" is not a date")), qPrintable(status));
+}
+
 void BrevantWindowTest::durationPopUp_pick_setsLength()
 {
     openWindow();
@@ -471,6 +538,46 @@ void BrevantWindowTest::tab_select_switchesTemplateFamily()
     QCOMPARE(control<QPlainTextEdit>("queryText")->toPlainText(),
              QStringLiteral("mine 2020-03-27 currentUser()"));
     QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("individualTab"));
+}
+
+void BrevantWindowTest::copy_showsCopiedNoticeAndListsItInRecentOutcomes()
+{
+    openWindow();
+    QTest::mouseClick(control<QPushButton>("copyWorkDaysButton"), Qt::LeftButton);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Copied"));
+    QTest::mouseClick(control<QPushButton>("clipboardButton"), Qt::LeftButton);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Copied"));
+
+    auto *recent = control<QMenu>("recentOutcomesMenu");
+    Q_EMIT recent->aboutToShow();
+    const QList<QAction *> entries = recent->actions();
+    QVERIFY(entries.size() >= 2);
+    QVERIFY2(entries[0]->text().endsWith(QStringLiteral("Copied the query to the clipboard")),
+             qPrintable(entries[0]->text()));
+    QVERIFY2(
+        entries[1]->text().endsWith(QStringLiteral("Copied the work-days line to the clipboard")),
+        qPrintable(entries[1]->text()));
+    // Picking an outcome copies its words.
+    entries[1]->trigger();
+    QCOMPARE(mClipboard.contents,
+             OptionalString(QStringLiteral("Copied the work-days line to the clipboard")));
+}
+
+void BrevantWindowTest::statusLine_longOutcome_wrapsWithWholeTextInToolTip()
+{
+    BrevantWC &window = openWindow();
+    const int width = window.width();
+    const int narrowest = window.minimumSizeHint().width();
+    const QString outcome = QStringLiteral("Saved 1,234 issues to ~/Downloads/JIRA.csv; ") +
+                            QStringLiteral("the export was fetched in 3 pages. ").repeated(4);
+    mModel->updateParameter(QStringLiteral("BV_status"), outcome);
+    auto *status = control<QLabel>("statusText");
+    QCOMPARE(status->text(), outcome);
+    QCOMPARE(status->toolTip(), outcome);
+    QVERIFY(status->wordWrap());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(window.width(), width);
+    QCOMPARE(window.minimumSizeHint().width(), narrowest);
 }
 
 void BrevantWindowTest::copyCommands_putShownTextOnClipboard()
@@ -649,6 +756,104 @@ void BrevantWindowTest::queryBox_edit_isTheQueryTyped()
              JiraScripts::setSearchText(QStringLiteral("project = EDITED")));
     QTest::mouseClick(control<QPushButton>("clipboardButton"), Qt::LeftButton);
     QCOMPARE(mClipboard.contents, std::optional<QString>(QStringLiteral("project = EDITED")));
+}
+
+void BrevantWindowTest::preferences_save_writesFilesAFreshLaunchReadsBack()
+{
+    PreferencesDialog &dialog = openPreferences();
+    auto *address = dialog.findChild<QLineEdit *>(QStringLiteral("siteAddressField"));
+    QCOMPARE(address->text(), QStringLiteral("http://jira.test"));
+    address->setText(QStringLiteral("https://jira.mine.example/jira/"));
+
+    auto *users = dialog.findChild<QTreeWidget *>(QStringLiteral("usersTree"));
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("addGroupButton")),
+                      Qt::LeftButton);
+    users->currentItem()->setText(0, QStringLiteral("Team C"));
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("addUserButton")),
+                      Qt::LeftButton);
+    users->currentItem()->setText(0, QStringLiteral("Dana Dee"));
+    users->currentItem()->setText(1, QStringLiteral("ddee"));
+    // Robin Roe is renamed, and Team A loses Casey Cole.
+    users->findItems(QStringLiteral("Robin Roe"), Qt::MatchRecursive)
+        .first()
+        ->setText(0, QStringLiteral("Robin Roe-Smith"));
+    const QList<QTreeWidgetItem *> casey =
+        users->findItems(QStringLiteral("Casey Cole"), Qt::MatchRecursive);
+    users->setCurrentItem(casey.first());
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("removeUsersButton")),
+                      Qt::LeftButton);
+
+    auto *templates = dialog.findChild<QTableWidget *>(QStringLiteral("engineeringTemplates"));
+    const int row = templates->rowCount();
+    templates->insertRow(row);
+    templates->setItem(row, 0, new QTableWidgetItem(QStringLiteral("Velocity - Mine")));
+    templates->setItem(row, 1, new QTableWidgetItem(QStringLiteral("assignee = currentUser()")));
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(!dialog.isVisible());
+
+    // A fresh launch reads the files the window wrote.
+    BrevantModel fresh;
+    fresh.loadQueryTextD();
+    QCOMPARE(fresh.siteURLD()->value(QStringLiteral("jiraLogin")),
+             QStringLiteral("https://jira.mine.example/jira/login.jsp"));
+    QCOMPARE(fresh.siteURLD()->value(QStringLiteral("metricsPage")),
+             QStringLiteral("https://jira.mine.example/jira/metrics"));
+    QCOMPARE(fresh.jiraUsersD(), std::optional<JiraUsersDictionary>(
+                                     JiraUsersDictionary{{"Team A", {{"Alex Ash", "aash"}}},
+                                                         {"Team B", {{"Robin Roe-Smith", "rroe"}}},
+                                                         {"Team C", {{"Dana Dee", "ddee"}}}}));
+    StringDictionary expected = engineeringTemplates();
+    expected.insert(QStringLiteral("Velocity - Mine"), QStringLiteral("assignee = currentUser()"));
+    QCOMPARE(fresh.engineeringQueryTextD(), std::optional<StringDictionary>(expected));
+    // The window took them at once.
+    QVERIFY(
+        popUpTitles(*control<QComboBox>("jiraUsersPopUp")).contains(QStringLiteral("Dana Dee")));
+    QVERIFY(popUpTitles(*control<QComboBox>("engineeringQueryPopUp"))
+                .contains(QStringLiteral("Velocity - Mine")));
+}
+
+void BrevantWindowTest::preferences_invalidEntry_isRefusedAndWritesNothing_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("jiraUser");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("address without a scheme")
+        << QStringLiteral("jira.example.com") << QStringLiteral("ddee")
+        << QStringLiteral("jira.example.com is no web address");
+    QTest::newRow("address of another kind")
+        << QStringLiteral("ftp://jira.example.com") << QStringLiteral("ddee")
+        << QStringLiteral("is no web address");
+    QTest::newRow("person without a Jira user")
+        << QStringLiteral("https://jira.example.com") << QString()
+        << QStringLiteral("needs a name and a Jira user");
+}
+
+void BrevantWindowTest::preferences_invalidEntry_isRefusedAndWritesNothing()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, jiraUser);
+    QFETCH(QString, problem);
+    PreferencesDialog &dialog = openPreferences();
+    dialog.findChild<QLineEdit *>(QStringLiteral("siteAddressField"))->setText(address);
+    auto *users = dialog.findChild<QTreeWidget *>(QStringLiteral("usersTree"));
+    users->setCurrentItem(users->topLevelItem(0));
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("addUserButton")),
+                      Qt::LeftButton);
+    users->currentItem()->setText(1, jiraUser);
+    const QString folder =
+        mHome.path() + QStringLiteral("/Library/Application Support/quillfen_brevant");
+    const auto written = [&folder] {
+        QStringList stamps;
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+            stamps.append(file.fileName() + file.lastModified().toString(Qt::ISODateWithMs));
+        return stamps;
+    };
+    const QStringList before = written();
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(dialog.isVisible());
+    const QString shown = dialog.findChild<QLabel *>(QStringLiteral("preferencesProblem"))->text();
+    QVERIFY2(shown.contains(problem), qPrintable(shown));
+    QCOMPARE(written(), before);
 }
 
 QTEST_MAIN(BrevantWindowTest)

@@ -3,6 +3,8 @@
 #include "AppDelegate.h"
 #include "BrevantWC.h"
 #include "EnvironmentOverride.h"
+#include "HelpWindow.h"
+#include "SprintReportWC.h"
 #include "TemporaryHome.h"
 #include "WebBrowserLookup.h"
 
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void init();
     void openHelpFile_registeredBrowser_opensPackagePage();
     void helpMenu_opensTheIndexPage();
+    void helpMenu_noBrowser_opensTheProgramsOwnHelpWindow();
+    void f1_inTheSprintReportWindow_opensHelp();
     void openHelpFile_missingStep_returnsFalseAndLaunchesNothing_data();
     void openHelpFile_missingStep_returnsFalseAndLaunchesNothing();
     void openHelpFile_slowBrowserLookup_windowGoesOnMeanwhile();
@@ -71,9 +76,21 @@ private:
         return mHome.path() + QStringLiteral("/.local/share/applications/") + kHandlerId;
     }
     void registerHandler(const QByteArray &exec);
+    // The program's delegate, launched once: the model it sets up is one per process.
+    AppDelegate &delegate();
 
     TemporaryHome mHome;
+    std::unique_ptr<AppDelegate> mDelegate;
 };
+
+AppDelegate &HelpFileTest::delegate()
+{
+    if (!mDelegate) {
+        mDelegate = std::make_unique<AppDelegate>(packageFolder());
+        mDelegate->applicationDidFinishLaunching();
+    }
+    return *mDelegate;
+}
 
 void HelpFileTest::initTestCase()
 {
@@ -121,15 +138,39 @@ void HelpFileTest::openHelpFile_registeredBrowser_opensPackagePage()
 void HelpFileTest::helpMenu_opensTheIndexPage()
 {
     registerHandler("@SCRIPT@ %u");
-    AppDelegate delegate(packageFolder());
-    delegate.applicationDidFinishLaunching();
-    auto *help = delegate.windowController()->findChild<QAction *>(QStringLiteral("actionHelp"));
+    auto *help = delegate().windowController()->findChild<QAction *>(QStringLiteral("actionHelp"));
     QVERIFY(help);
     help->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recordPath()), kTimeout);
     QFile record(recordPath());
     QVERIFY(record.open(QIODevice::ReadOnly));
     QCOMPARE(QUrl(QString::fromUtf8(record.readAll())).fileName(), QStringLiteral("index.html"));
+}
+
+void HelpFileTest::helpMenu_noBrowser_opensTheProgramsOwnHelpWindow()
+{
+    AppDelegate &delegate = this->delegate();
+    delegate.windowController()->findChild<QAction *>(QStringLiteral("actionHelp"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(delegate.helpWindow() && delegate.helpWindow()->isVisible(), kTimeout);
+    QCOMPARE(delegate.helpWindow()->currentPage().fileName(), QStringLiteral("index.html"));
+    const auto *text = delegate.helpWindow()->findChild<QTextBrowser *>(QStringLiteral("helpText"));
+    QVERIFY(text->toPlainText().contains(QStringLiteral("Brevant")));
+    // A link between the pages stays in the help window.
+    QVERIFY(text->toHtml().contains(QStringLiteral("window.html")));
+    delegate.helpWindow()->findChild<QTextBrowser *>()->setSource(
+        QUrl(QStringLiteral("window.html")));
+    QCOMPARE(delegate.helpWindow()->currentPage().fileName(), QStringLiteral("window.html"));
+    QVERIFY(!QFileInfo::exists(recordPath()));
+}
+
+void HelpFileTest::f1_inTheSprintReportWindow_opensHelp()
+{
+    registerHandler("@SCRIPT@ %u");
+    SprintReportWC &report = delegate().windowController()->sprintReport();
+    report.present();
+    QVERIFY(QTest::qWaitForWindowActive(&report));
+    QTest::keyClick(&report, Qt::Key_F1);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recordPath()), kTimeout);
 }
 
 void HelpFileTest::openHelpFile_missingStep_returnsFalseAndLaunchesNothing_data()

@@ -92,6 +92,9 @@ void LaunchSequenceTest::launch_firstRun_installsFilesFillsWindowAndStartsNoBrow
     // Nothing was saved before, so the user name is the default one.
     QCOMPARE(BrevantModel::sharedInstance()->jiraUsername(),
              OptionalString(QStringLiteral("currentUser()")));
+    // The window wears the program's icon, in the theme's sizes.
+    QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(48, 48)));
+    QCOMPARE(window->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 
     QCoreApplication::processEvents();
     QVERIFY2(!webViewExists(), "a web view exists before any Jira command");

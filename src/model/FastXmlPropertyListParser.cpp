@@ -1,0 +1,220 @@
+#include "FastXmlPropertyListParser.h"
+
+#include <pugixml.hpp>
+
+namespace {
+
+// Texts keep their entities as written, so that one this reader does not know is noticed
+// rather than left in the text; XML's own five and character references are replaced here.
+constexpr unsigned kParseOptions =
+    pugi::parse_cdata | pugi::parse_ws_pcdata | pugi::parse_eol | pugi::parse_doctype;
+
+bool isTextElement(const char *name)
+{
+    // A <key> where a value belongs is read as a text, as the property-list library reads it.
+    return std::strcmp(name, "string") == 0 || std::strcmp(name, "key") == 0;
+}
+
+bool isOtherScalarElement(const char *name)
+{
+    for (const char *scalar : {"integer", "real", "true", "false", "date", "data"}) {
+        if (std::strcmp(name, scalar) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isBlank(const char *text)
+{
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    }
+    return true;
+}
+
+bool isText(const pugi::xml_node &node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// The next element among node and its following siblings; false when a text that is not blank
+// comes first, which no property list has between its elements.
+bool skipToElement(pugi::xml_node &node)
+{
+    for (; node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            return true;
+        if (isText(node) && !isBlank(node.value()))
+            return false;
+    }
+    return true;
+}
+
+// Appends one XML entity or character reference at text's start to out; false for any other.
+bool appendReference(QByteArrayView &text, QByteArray &out)
+{
+    const qsizetype end = text.indexOf(';');
+    if (end < 2)
+        return false;
+    const QByteArrayView name = text.sliced(1, end - 1);
+    static const std::pair<const char *, char> named[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto &[entity, character] : named) {
+        if (name == QByteArrayView(entity)) {
+            out += character;
+            text = text.sliced(end + 1);
+            return true;
+        }
+    }
+    if (!name.startsWith('#'))
+        return false;
+    bool ok = false;
+    const uint code =
+        name.startsWith("#x") ? name.sliced(2).toUInt(&ok, 16) : name.sliced(1).toUInt(&ok, 10);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return false;
+    const char32_t character = code;
+    out += QString::fromUcs4(&character, 1).toUtf8();
+    text = text.sliced(end + 1);
+    return true;
+}
+
+bool unescaped(QByteArrayView text, QByteArray &out)
+{
+    while (!text.isEmpty()) {
+        const qsizetype amp = text.indexOf('&');
+        out += text.first(amp < 0 ? text.size() : amp);
+        if (amp < 0)
+            return true;
+        text = text.sliced(amp);
+        if (!appendReference(text, out))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FastXmlPropertyListParser::FastXmlPropertyListParser(const QString &text)
+    : mText(text)
+{
+}
+
+FastXmlPropertyListParser::FastXmlPropertyListParser(QByteArrayView utf8)
+    : mUtf8(utf8)
+    , mIsUtf8(true)
+{
+}
+
+std::optional<PropertyListParse> FastXmlPropertyListParser::parse()
+{
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed =
+        mIsUtf8 ? document.load_buffer(mUtf8.data(), size_t(mUtf8.size()), kParseOptions,
+                                       pugi::encoding_utf8)
+                : document.load_buffer(mText.utf16(), size_t(mText.size()) * sizeof(char16_t),
+                                       kParseOptions, pugi::encoding_utf16);
+    if (!parsed)
+        return std::nullopt;
+    pugi::xml_node node = document.first_child();
+    for (; node && node.type() != pugi::node_element; node = node.next_sibling()) {
+        // Entity declarations are the careful reader's; so is text before the first tag.
+        if ((node.type() == pugi::node_doctype && std::strchr(node.value(), '[')) ||
+            (isText(node) && !isBlank(node.value())))
+            return std::nullopt;
+    }
+    PropertyListParse result;
+    pugi::xml_node value = node;
+    bool read = bool(node);
+    if (read && std::strcmp(node.name(), "plist") == 0) {
+        value = node.first_child();
+        read = skipToElement(value) && value;
+    }
+    read = read && readValue(value, result.root, 1);
+    if (mUnsure)
+        return std::nullopt;
+    if (mTooDeep)
+        result.failure = PropertyListParse::Failure::TooDeep;
+    else if (!read)
+        result.failure = PropertyListParse::Failure::NotAPropertyList;
+    return result;
+}
+
+bool FastXmlPropertyListParser::readValue(const pugi::xml_node &element, PropertyListValue &value,
+                                          int depth)
+{
+    if (depth > PropertyListLimits::maximumDepth) {
+        mTooDeep = true;
+        return false;
+    }
+    const char *name = element.name();
+    if (std::strcmp(name, "dict") == 0)
+        return readDictionary(element, value, depth);
+    if (std::strcmp(name, "array") == 0)
+        return readArray(element, depth);
+    if (isTextElement(name)) {
+        value.kind = PropertyListValue::Kind::Text;
+        return readText(element, value.text);
+    }
+    QString ignored;
+    return isOtherScalarElement(name) && readText(element, ignored);
+}
+
+bool FastXmlPropertyListParser::readDictionary(const pugi::xml_node &element,
+                                               PropertyListValue &dictionary, int depth)
+{
+    dictionary.kind = PropertyListValue::Kind::Dictionary;
+    pugi::xml_node node = element.first_child();
+    while (skipToElement(node)) {
+        if (!node)
+            return true;
+        PropertyListEntry entry;
+        if (std::strcmp(node.name(), "key") != 0 || !readText(node, entry.key))
+            return false;
+        node = node.next_sibling();
+        if (!skipToElement(node))
+            return false;
+        // A key without a value at the end of a dictionary is passed over.
+        if (!node)
+            return true;
+        if (!readValue(node, entry.value, depth + 1))
+            return false;
+        dictionary.entries.push_back(std::move(entry));
+        node = node.next_sibling();
+    }
+    return false;
+}
+
+// The configuration files hold no arrays; their items are read only to know the nesting.
+bool FastXmlPropertyListParser::readArray(const pugi::xml_node &element, int depth)
+{
+    pugi::xml_node node = element.first_child();
+    while (skipToElement(node)) {
+        if (!node)
+            return true;
+        PropertyListValue ignored;
+        if (!readValue(node, ignored, depth + 1))
+            return false;
+        node = node.next_sibling();
+    }
+    return false;
+}
+
+// A text holds texts only; an element inside it makes the file no property list.
+bool FastXmlPropertyListParser::readText(const pugi::xml_node &element, QString &text)
+{
+    QByteArray bytes;
+    for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            return false;
+        if (node.type() == pugi::node_cdata) {
+            bytes += node.value();
+        } else if (node.type() == pugi::node_pcdata && !unescaped(node.value(), bytes)) {
+            mUnsure = true;
+            return false;
+        }
+    }
+    text = QString::fromUtf8(bytes);
+    return true;
+}
