@@ -89,6 +89,9 @@ QUrl StandinServer::exportURL(const QString &query) const
 
 void StandinServer::addRoutes()
 {
+    StandinRest::addRoutes(
+        mServer, [this](const QHttpServerRequest &request) { return hasSession(request); },
+        [this] { return mRestShape; });
     mServer.route("/login.jsp", QHttpServerRequest::Method::Get,
                   [] { return html(StandinPages::loginPage({})); });
     mServer.route("/login.jsp", QHttpServerRequest::Method::Post,
@@ -108,7 +111,7 @@ void StandinServer::addRoutes()
                                        QHttpServerResponse::StatusCode::NotFound);
         return html(StandinPages::issuePage(key, issue->first, issue->second));
     });
-    mServer.route("/rest/api/2/search", [](const QHttpServerRequest &request) {
+    mServer.route("/rest/issueNav/1/issueTable", [](const QHttpServerRequest &request) {
         const QString query = queryItem(request.query(), QStringLiteral("jql"));
         return QHttpServerResponse("application/json", StandinIssues::searchResultsJson(query));
     });

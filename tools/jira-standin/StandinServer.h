@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StandinPages.h"
+#include "StandinRest.h"
 
 #include <QByteArray>
 #include <QHttpServer>
@@ -62,6 +63,8 @@ public:
     void setExportsHeld(bool held) { mExportsHeld = held; }
     // How slow the search page is, as a busy Jira is.
     void setSearchPageTiming(const StandinPages::SearchPageTiming &timing) { mTiming = timing; }
+    // Which REST API the stand-in answers, Server's or Cloud's.
+    void setRestShape(StandinRest::Shape shape) { mRestShape = shape; }
 
     int exportRequestCount() const { return mExportRequests; }
     ExportAnswer lastExport() const { return mLastExport; }
@@ -88,4 +91,5 @@ private:
     bool mExportsHeld = false;
     std::vector<QHttpServerResponder> mHeldExports;
     ExportAnswer mLastExport;
+    StandinRest::Shape mRestShape = StandinRest::Shape::Server;
 };

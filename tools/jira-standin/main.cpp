@@ -24,6 +24,11 @@ int main(int argc, char *argv[])
                        "shows the paging of large exports."),
         QStringLiteral("issues"), QStringLiteral("1000"));
     parser.addOption(capOption);
+    const QCommandLineOption shapeOption(
+        QStringLiteral("rest-shape"),
+        QStringLiteral("Answer Jira's REST API as Server and Data Center do, or as Cloud does."),
+        QStringLiteral("server|cloud"), QStringLiteral("server"));
+    parser.addOption(shapeOption);
     parser.process(app);
 
     bool valid = false;
@@ -38,8 +43,15 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "Not a number of issues: " << parser.value(capOption) << '\n';
         return 2;
     }
+    const auto shape = StandinRest::shapeNamed(parser.value(shapeOption));
+    if (!shape) {
+        QTextStream(stderr) << "Not a REST shape (server or cloud): " << parser.value(shapeOption)
+                            << '\n';
+        return 2;
+    }
     StandinServer server;
     server.setExportCap(cap);
+    server.setRestShape(*shape);
     const quint16 bound = server.listen(static_cast<quint16>(port));
     if (bound == 0) {
         QTextStream(stderr) << "Could not listen on 127.0.0.1 port " << port << '\n';
