@@ -1,5 +1,7 @@
 #include "BrevantWC.h"
 
+#include "BrowserSession.h"
+#include "FlowWC.h"
 #include "IntValue.h"
 #include "Log.h"
 #include "PopUpButton.h"
@@ -13,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QToolButton>
 
 #include <array>
@@ -94,6 +97,16 @@ SprintReportWC &BrevantWC::sprintReport()
     if (!mSprintReport)
         mSprintReport = new SprintReportWC(bv, this);
     return *mSprintReport;
+}
+
+FlowWC &BrevantWC::flowMetrics()
+{
+    if (!mFlowMetrics) {
+        const QString store = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                              QStringLiteral("/flow.sqlite");
+        mFlowMetrics = new FlowWC(bv, BrowserSession::instance().network(), store, this);
+    }
+    return *mFlowMetrics;
 }
 
 void BrevantWC::closeEvent(QCloseEvent *event)
@@ -185,6 +198,7 @@ void BrevantWC::connectMenus()
     connect(ui->actionCopyWorkDays, &QAction::triggered, this, &BrevantWC::copyWorkDays);
     connect(ui->actionSprintReport, &QAction::triggered, this,
             [this] { sprintReport().present(); });
+    connect(ui->actionFlowMetrics, &QAction::triggered, this, [this] { flowMetrics().present(); });
     connect(ui->actionOpenExport, &QAction::triggered, this,
             [this] { sprintReport().openExport(); });
     connect(ui->actionJiraLogin, &QAction::triggered, ui->jiraLoginButton, &QPushButton::click);

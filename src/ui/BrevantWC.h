@@ -10,6 +10,7 @@
 
 class QLabel;
 class QProgressBar;
+class FlowWC;
 class SprintReportWC;
 
 namespace Ui {
@@ -28,6 +29,7 @@ public:
 
     // The sprint report window, closed with this window.
     SprintReportWC &sprintReport();
+    FlowWC &flowMetrics();
 
 Q_SIGNALS:
     // The user asked for the help pages.
@@ -68,4 +70,5 @@ private:
     QLabel *mStatusText = nullptr;
     QProgressBar *mBusyIndicator = nullptr;
     SprintReportWC *mSprintReport = nullptr;
+    FlowWC *mFlowMetrics = nullptr;
 };
