@@ -2,6 +2,7 @@
 
 #include "Log.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -18,15 +19,12 @@ const char *const kSchemaV1[] = {
     "name TEXT NOT NULL, category TEXT NOT NULL, PRIMARY KEY (site_id, status_id))",
     "CREATE TABLE status_roles (site_id INTEGER NOT NULL, status_id TEXT NOT NULL, "
     "role TEXT NOT NULL, PRIMARY KEY (site_id, status_id))",
-    "CREATE TABLE issues (site_id INTEGER NOT NULL, issue_key TEXT NOT NULL, "
-    "summary TEXT, status_id TEXT NOT NULL, created_ms INTEGER NOT NULL, "
-    "updated_ms INTEGER NOT NULL, PRIMARY KEY (site_id, issue_key)) WITHOUT ROWID",
-    // Status, Sprint and story-point changes alike, in the order they happened (seq).
-    "CREATE TABLE changes (site_id INTEGER NOT NULL, issue_key TEXT NOT NULL, "
-    "seq INTEGER NOT NULL, at_ms INTEGER NOT NULL, history_id TEXT, field TEXT NOT NULL, "
-    "field_id TEXT, from_value TEXT, from_text TEXT, to_value TEXT, to_text TEXT, "
-    "PRIMARY KEY (site_id, issue_key, seq)) WITHOUT ROWID",
-    "CREATE INDEX changes_by_field ON changes (site_id, field)",
+    // An issue's status, Sprint and story-point changes are read and written whole, with the
+    // issue, oldest first: one value of their own, as rows of 20 changes each would cost the
+    // time of a refresh several times over.
+    "CREATE TABLE issues (site_id INTEGER NOT NULL, issue_key TEXT NOT NULL, summary TEXT, "
+    "status_id TEXT NOT NULL, created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL, "
+    "changes BLOB NOT NULL, PRIMARY KEY (site_id, issue_key)) WITHOUT ROWID",
     "CREATE TABLE queries (id INTEGER PRIMARY KEY, site_id INTEGER NOT NULL, jql TEXT NOT NULL, "
     "refreshed_ms INTEGER NOT NULL, rest_shape TEXT NOT NULL, UNIQUE (site_id, jql))",
     "CREATE TABLE query_issues (query_id INTEGER NOT NULL, issue_key TEXT NOT NULL, "
@@ -65,6 +63,37 @@ QSqlQuery prepared(const QString &connection, const QString &text)
     query.setForwardOnly(true);
     query.prepare(text);
     return query;
+}
+
+// The changes as QDataStream writes them: a count, then each change's instant and texts.
+QByteArray encoded(const QList<JiraFieldChange> &changes)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream << static_cast<quint32>(changes.size());
+    for (const JiraFieldChange &change : changes)
+        stream << change.atMsecs << change.historyId << change.field << change.fieldId
+               << change.from << change.fromText << change.to << change.toText;
+    return bytes;
+}
+
+std::optional<QList<JiraFieldChange>> decoded(const QByteArray &bytes)
+{
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_6_4);
+    quint32 count = 0;
+    stream >> count;
+    // Each change takes at least 8 + 7 × 4 bytes: a count beyond that is no count.
+    if (stream.status() != QDataStream::Ok || count > bytes.size() / 36)
+        return std::nullopt;
+    QList<JiraFieldChange> changes(count);
+    for (JiraFieldChange &change : changes)
+        stream >> change.atMsecs >> change.historyId >> change.field >> change.fieldId >>
+            change.from >> change.fromText >> change.to >> change.toText;
+    if (stream.status() != QDataStream::Ok || !stream.atEnd())
+        return std::nullopt;
+    return changes;
 }
 
 QString roleKey(WorkRole role)
@@ -223,41 +252,19 @@ bool FlowStore::writeRefresh(const Refresh &refresh, const Progress &progress)
         if (!run(status))
             return false;
     }
-    QSqlQuery dropChanges = prepared(
-        mConnection, QStringLiteral("DELETE FROM changes WHERE site_id = ? AND issue_key = ?"));
     QSqlQuery issue = prepared(
-        mConnection, QStringLiteral("INSERT OR REPLACE INTO issues VALUES (?, ?, ?, ?, ?, ?)"));
-    QSqlQuery change =
-        prepared(mConnection,
-                 QStringLiteral("INSERT INTO changes VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        mConnection, QStringLiteral("INSERT OR REPLACE INTO issues VALUES (?, ?, ?, ?, ?, ?, ?)"));
     qsizetype written = 0;
     for (const JiraIssueRecord &record : download.issues) {
-        dropChanges.bindValue(0, site);
-        dropChanges.bindValue(1, record.key);
         issue.bindValue(0, site);
         issue.bindValue(1, record.key);
         issue.bindValue(2, record.summary);
         issue.bindValue(3, record.statusId);
         issue.bindValue(4, record.createdMsecs);
         issue.bindValue(5, record.updatedMsecs);
-        if (!run(dropChanges) || !run(issue))
+        issue.bindValue(6, encoded(record.changes));
+        if (!run(issue))
             return false;
-        qint64 seq = 0;
-        for (const JiraFieldChange &item : record.changes) {
-            change.bindValue(0, site);
-            change.bindValue(1, record.key);
-            change.bindValue(2, seq++);
-            change.bindValue(3, item.atMsecs);
-            change.bindValue(4, item.historyId);
-            change.bindValue(5, item.field);
-            change.bindValue(6, item.fieldId);
-            change.bindValue(7, item.from);
-            change.bindValue(8, item.fromText);
-            change.bindValue(9, item.to);
-            change.bindValue(10, item.toText);
-            if (!run(change))
-                return false;
-        }
         if (progress)
             progress(++written, download.issues.size());
     }
@@ -301,8 +308,8 @@ QList<JiraIssueRecord> FlowStore::issues(const QString &site, const QString &que
     QList<JiraIssueRecord> records;
     QSqlQuery select = prepared(
         mConnection,
-        QStringLiteral("SELECT i.issue_key, i.summary, i.status_id, i.created_ms, i.updated_ms "
-                       "FROM queries q JOIN sites s ON s.id = q.site_id "
+        QStringLiteral("SELECT i.issue_key, i.summary, i.status_id, i.created_ms, i.updated_ms, "
+                       "i.changes FROM queries q JOIN sites s ON s.id = q.site_id "
                        "JOIN query_issues m ON m.query_id = q.id "
                        "JOIN issues i ON i.site_id = q.site_id AND i.issue_key = m.issue_key "
                        "WHERE s.address = ? AND q.jql = ? ORDER BY i.issue_key"));
@@ -310,7 +317,6 @@ QList<JiraIssueRecord> FlowStore::issues(const QString &site, const QString &que
     select.addBindValue(query);
     if (!run(select))
         return records;
-    QHash<QString, qsizetype> index;
     while (select.next()) {
         JiraIssueRecord record;
         record.key = select.value(0).toString();
@@ -318,29 +324,14 @@ QList<JiraIssueRecord> FlowStore::issues(const QString &site, const QString &que
         record.statusId = select.value(2).toString();
         record.createdMsecs = select.value(3).toLongLong();
         record.updatedMsecs = select.value(4).toLongLong();
-        index.insert(record.key, records.size());
-        records.append(std::move(record));
-    }
-    QSqlQuery changes = prepared(
-        mConnection,
-        QStringLiteral("SELECT c.issue_key, c.at_ms, c.history_id, c.field, c.field_id, "
-                       "c.from_value, c.from_text, c.to_value, c.to_text "
-                       "FROM queries q JOIN sites s ON s.id = q.site_id "
-                       "JOIN query_issues m ON m.query_id = q.id "
-                       "JOIN changes c ON c.site_id = q.site_id AND c.issue_key = m.issue_key "
-                       "WHERE s.address = ? AND q.jql = ? ORDER BY c.issue_key, c.seq"));
-    changes.addBindValue(site);
-    changes.addBindValue(query);
-    if (!run(changes))
-        return records;
-    while (changes.next()) {
-        const auto at = index.constFind(changes.value(0).toString());
-        if (at == index.cend())
+        auto changes = decoded(select.value(5).toByteArray());
+        if (!changes) {
+            // Left out rather than counted with a history it does not have.
+            logLine(QStringLiteral("Flow store: the history of %1 cannot be read").arg(record.key));
             continue;
-        records[*at].changes.append({changes.value(1).toLongLong(), changes.value(2).toString(),
-                                     changes.value(3).toString(), changes.value(4).toString(),
-                                     changes.value(5).toString(), changes.value(6).toString(),
-                                     changes.value(7).toString(), changes.value(8).toString()});
+        }
+        record.changes = std::move(*changes);
+        records.append(std::move(record));
     }
     return records;
 }

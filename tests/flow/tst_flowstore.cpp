@@ -61,6 +61,7 @@ private Q_SLOTS:
     void save_killedMidway_previousStoreIntact();
     void open_unusableFile_refusedAndLeftAlone_data();
     void open_unusableFile_refusedAndLeftAlone();
+    void issues_unreadableHistory_leftOutAndLogged();
     void setRole_overridesCategoryPerSite();
 };
 
@@ -176,6 +177,31 @@ void TestFlowStore::open_unusableFile_refusedAndLeftAlone()
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), was);
+}
+
+void TestFlowStore::issues_unreadableHistory_leftOutAndLogged()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("flow.sqlite"));
+    QString error;
+    const auto store = FlowStore::open(path, &error);
+    QVERIFY2(store, qPrintable(error));
+    QVERIFY(store->save(FlowSamples::refresh(3, 2, 1000), &error));
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        // A count of changes far beyond the bytes that follow it.
+        QVERIFY(QSqlQuery(db).exec(
+            QStringLiteral("UPDATE issues SET changes = x'7fffffff00' WHERE issue_key = 'S-2'")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    LogCapture log;
+    const QList<JiraIssueRecord> issues = store->issues(kSite, kQuery);
+    QCOMPARE(issues.size(), 2);
+    QVERIFY(log.contains(QStringLiteral("Flow store: the history of S-2 cannot be read")));
 }
 
 void TestFlowStore::setRole_overridesCategoryPerSite()
