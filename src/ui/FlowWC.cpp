@@ -65,6 +65,10 @@ QLabel *figureLabel(QFormLayout &form, const QString &caption, const QString &na
 {
     auto *label = new QLabel(QStringLiteral("–"));
     label->setObjectName(name);
+    // Room for the longest figure, so that a new one never shows cut.
+    label->setMinimumWidth(
+        label->fontMetrics().horizontalAdvance(QStringLiteral("0000 (0000 with a cycle time)")) /
+        2);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form.addRow(caption, label);
     return label;
@@ -75,6 +79,18 @@ QTableWidgetItem *cell(const QString &text)
     auto *item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     return item;
+}
+
+// As Jira names its categories to its users.
+QString categoryName(const QString &key)
+{
+    if (key == QLatin1String("new"))
+        return FlowWC::tr("To Do");
+    if (key == QLatin1String("indeterminate"))
+        return FlowWC::tr("In Progress");
+    if (key == QLatin1String("done"))
+        return FlowWC::tr("Done");
+    return key;
 }
 
 QString dayText(qint64 msecs)
@@ -228,7 +244,7 @@ QWidget *FlowWC::createButtons()
     row->addStretch(1);
     row->addWidget(saveChart);
     connect(copyFigures, &QPushButton::clicked, this,
-            [this] { copy(figuresText(), tr("The figures")); });
+            [this] { copy(figuresText(), tr("Figures copied to the clipboard.")); });
     connect(copyTable, &QPushButton::clicked, this, [this] { copy(tableText(), tr("The table")); });
     connect(saveChart, &QPushButton::clicked, this, &FlowWC::askAndSaveChart);
     return buttons;
@@ -506,7 +522,7 @@ void FlowWC::showStatuses()
     int row = 0;
     for (const JiraStatusInfo &status : statuses) {
         mStatusTable->setItem(row, 0, cell(status.name));
-        mStatusTable->setItem(row, 1, cell(status.categoryKey));
+        mStatusTable->setItem(row, 1, cell(categoryName(status.categoryKey)));
         auto *choice = new QComboBox;
         for (const WorkRole role : {WorkRole::ToDo, WorkRole::InProgress, WorkRole::Done})
             choice->addItem(StatusRoles::nameOf(role), static_cast<int>(role));
@@ -540,10 +556,9 @@ QString FlowWC::tableText() const
     return FlowText::table(mFigures, mStatusNames, QTimeZone::systemTimeZone());
 }
 
-void FlowWC::copy(const QString &text, const QString &what)
+void FlowWC::copy(const QString &text, const QString &copied)
 {
-    say(bv.writeToPasteBoard(text) ? tr("%1 are on the clipboard.").arg(what)
-                                   : tr("%1 could not be copied.").arg(what));
+    say(bv.writeToPasteBoard(text) ? copied : tr("Nothing could be put on the clipboard."));
 }
 
 bool FlowWC::saveChart(const QString &path)

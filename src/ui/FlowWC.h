@@ -73,7 +73,7 @@ private:
     void showProgress(const QString &step, qint64 done, qint64 total);
     void endRefresh(const QString &message);
     void say(const QString &message);
-    void copy(const QString &text, const QString &what);
+    void copy(const QString &text, const QString &copied);
     void askAndSaveChart();
 
     BrevantModel &bv;
