@@ -196,17 +196,28 @@ void JiraHistoryFetch::takeHistoryPage(const QByteArray &body, qint64 startAt, c
     mCutChangelogs.append(page->cutChangelogs);
     const qint64 read = mDownload.issues.size();
     Q_EMIT progressed(tr("Reading issues"), read, page->total);
+    if (!searchOn(*page, startAt, token, &JiraHistoryFetch::searchHistories))
+        completeChangelogs();
+}
+
+bool JiraHistoryFetch::searchOn(const JiraSearchPage &page, qint64 startAt, const QString &token,
+                                void (JiraHistoryFetch::*search)(qint64, const QString &))
+{
     if (mDownload.shape == JiraRestShape::Server) {
-        const qint64 next = startAt + page->issues.size();
+        const qint64 next = startAt + page.issues.size();
         // A page with no issues ends it too: issues deleted meanwhile leave the total short.
-        if (!page->issues.isEmpty() && next < page->total)
-            return searchHistories(next, {});
-    } else if (!page->isLast) {
-        if (page->nextPageToken.isEmpty() || page->nextPageToken == token)
-            return fail(tr("Jira's search answer names no next page and is not the last."));
-        return searchHistories(0, page->nextPageToken);
+        if (page.issues.isEmpty() || next >= page.total)
+            return false;
+        (this->*search)(next, {});
+        return true;
     }
-    completeChangelogs();
+    if (page.isLast)
+        return false;
+    if (page.nextPageToken.isEmpty() || page.nextPageToken == token)
+        fail(tr("Jira's search answer names no next page and is not the last."));
+    else
+        (this->*search)(0, page.nextPageToken);
+    return true;
 }
 
 void JiraHistoryFetch::completeChangelogs()
@@ -266,15 +277,8 @@ void JiraHistoryFetch::takeMemberPage(const QByteArray &body, qint64 startAt, co
     for (const JiraIssueRecord &issue : page->issues)
         mDownload.memberKeys.append(issue.key);
     Q_EMIT progressed(tr("Reading the query's issues"), mDownload.memberKeys.size(), page->total);
-    if (mDownload.shape == JiraRestShape::Server) {
-        const qint64 next = startAt + page->issues.size();
-        if (!page->issues.isEmpty() && next < page->total)
-            return searchMembers(next, {});
-    } else if (!page->isLast) {
-        if (page->nextPageToken.isEmpty() || page->nextPageToken == token)
-            return fail(tr("Jira's search answer names no next page and is not the last."));
-        return searchMembers(0, page->nextPageToken);
-    }
+    if (searchOn(*page, startAt, token, &JiraHistoryFetch::searchMembers))
+        return;
     mDownload.memberKeys.removeDuplicates();
     Q_EMIT finished();
 }

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+struct JiraSearchPage;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -74,6 +75,10 @@ private:
     void readStatuses();
     void searchHistories(qint64 startAt, const QString &token);
     void takeHistoryPage(const QByteArray &body, qint64 startAt, const QString &token);
+    // Asks for the page after page, or fails when Jira names none though more are to come:
+    // true then; false after the last page.
+    bool searchOn(const JiraSearchPage &page, qint64 startAt, const QString &token,
+                  void (JiraHistoryFetch::*search)(qint64, const QString &));
     void completeChangelogs();
     void readChangelog(const QString &key, qint64 startAt);
     void searchMembers(qint64 startAt, const QString &token);

@@ -27,6 +27,16 @@ QString tr(const char *text)
     return QCoreApplication::translate("FlowCharts", text);
 }
 
+// The series first, then its axes: a series takes only axes of its chart.
+void addWithAxes(QChart &chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y)
+{
+    chart.addSeries(series);
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
 struct Line
 {
     const char *name;
@@ -99,17 +109,13 @@ IssueChart cycleTimes(const FlowFigures &figures, const FlowPeriod &period)
         issues->append(cycleTimePoint(work));
         highest = std::max(highest, static_cast<double>(*work.cycleDays));
     }
-    chart->addSeries(issues);
     auto *x = new QDateTimeAxis;
     x->setTitleText(tr("Done"));
     x->setFormat(QStringLiteral("yyyy-MM-dd"));
     x->setRange(QDateTime::fromMSecsSinceEpoch(period.fromMsecs),
                 QDateTime::fromMSecsSinceEpoch(period.toMsecs));
     QValueAxis *y = daysAxis(highest);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    issues->attachAxis(x);
-    issues->attachAxis(y);
+    addWithAxes(*chart, issues, x, y);
     addPercentileLines(*chart, figures, static_cast<double>(period.fromMsecs),
                        static_cast<double>(period.toMsecs), x, y);
     return {chart, issues};
@@ -129,7 +135,6 @@ IssueChart aging(const FlowFigures &figures, const QStringList &statusIds,
         issues->append(point);
         highest = std::max(highest, point.y());
     }
-    chart->addSeries(issues);
     auto *x = new QCategoryAxis;
     x->setTitleText(tr("Status"));
     x->setStartValue(-0.5);
@@ -138,10 +143,7 @@ IssueChart aging(const FlowFigures &figures, const QStringList &statusIds,
     x->setRange(-0.5, std::max<double>(0.5, static_cast<double>(statusNames.size()) - 0.5));
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     QValueAxis *y = daysAxis(highest);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    issues->attachAxis(x);
-    issues->attachAxis(y);
+    addWithAxes(*chart, issues, x, y);
     addPercentileLines(*chart, figures, -0.5, static_cast<double>(statusNames.size()) - 0.5, x, y);
     return {chart, issues};
 }
@@ -160,7 +162,6 @@ QChart *throughput(const FlowFigures &figures)
     }
     auto *series = new QBarSeries;
     series->append(done);
-    chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(labels);
     x->setTitleText(tr("ISO week"));
@@ -171,10 +172,7 @@ QChart *throughput(const FlowFigures &figures)
     y->setRange(0, static_cast<double>(std::max<qint64>(most, 1)));
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setTickCount(static_cast<int>(std::min<qint64>(std::max<qint64>(most, 1), 10)) + 1);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    addWithAxes(*chart, series, x, y);
     return chart;
 }
 

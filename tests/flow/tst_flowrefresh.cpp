@@ -6,6 +6,7 @@
 #include "FlowRefresh.h"
 #include "LogCapture.h"
 #include "StandinServer.h"
+#include "StandinSignIn.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -19,17 +20,6 @@ namespace {
 constexpr int kTimeout = 20000;
 // 2020-03-10T09:00:00Z
 constexpr qint64 kNow = 1583830800000;
-
-bool signIn(QNetworkAccessManager &network, const StandinServer &server)
-{
-    QNetworkRequest request(server.loginURL());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    QNetworkReply *reply = network.post(request, "os_username=dev.ana&os_password=x");
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    const bool answered = done.wait(kTimeout);
-    reply->deleteLater();
-    return answered && !network.cookieJar()->cookiesForUrl(server.loginURL()).isEmpty();
-}
 
 } // namespace
 
@@ -83,7 +73,7 @@ void TestFlowRefresh::refresh_firstThenLater_storeHoldsTheQuery()
     server.setRestShape(StandinRest::Shape::Cloud);
     QVERIFY(server.listen() != 0);
     QNetworkAccessManager network;
-    QVERIFY(signIn(network, server));
+    QVERIFY(signInToStandin(network, server));
     QTemporaryDir folder;
     QString error;
     const auto store = FlowStore::open(folder.filePath(QStringLiteral("flow.sqlite")), &error);
@@ -140,7 +130,7 @@ void TestFlowRefresh::refresh_stoppedOrFailed_storeUnchanged()
         QVERIFY(failed.wait(kTimeout));
         QCOMPARE(failed.constFirst().at(1).toBool(), true);
     }
-    QVERIFY(signIn(network, server));
+    QVERIFY(signInToStandin(network, server));
     {
         // Stopped before Jira answered.
         FlowRefresh refresh(network, *store, site, query, kNow);

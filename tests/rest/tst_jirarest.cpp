@@ -5,6 +5,7 @@
 #include "JiraRestAnswers.h"
 #include "LogCapture.h"
 #include "StandinServer.h"
+#include "StandinSignIn.h"
 
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -18,20 +19,6 @@ namespace {
 
 constexpr int kTimeout = 20000;
 const QString kAllIssues = QStringLiteral("project = ABC ORDER BY created");
-
-// Signs in as the browser window would, leaving the session's cookie in the manager's jar.
-bool signIn(QNetworkAccessManager &network, const StandinServer &server)
-{
-    QNetworkRequest request(server.loginURL());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = network.post(request, "os_username=dev.ana&os_password=x");
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    const bool answered = done.wait(kTimeout);
-    reply->deleteLater();
-    return answered && !network.cookieJar()->cookiesForUrl(server.loginURL()).isEmpty();
-}
 
 struct FetchOutcome
 {
@@ -151,7 +138,7 @@ void TestJiraRest::fetch_eachShape_wholeHistoriesAndHandWorkedFigures()
     server.setRestShape(shape);
     QVERIFY(server.listen() != 0);
     QNetworkAccessManager network;
-    QVERIFY(signIn(network, server));
+    QVERIFY(signInToStandin(network, server));
 
     const FetchOutcome outcome = fetch(network, siteOf(server), kAllIssues);
     QVERIFY2(outcome.finished, qPrintable(outcome.failure));
@@ -211,7 +198,7 @@ void TestJiraRest::fetch_memberQuery_givesItsKeys()
     server.setRestShape(StandinRest::Shape::Cloud);
     QVERIFY(server.listen() != 0);
     QNetworkAccessManager network;
-    QVERIFY(signIn(network, server));
+    QVERIFY(signInToStandin(network, server));
     const FetchOutcome outcome =
         fetch(network, siteOf(server), QStringLiteral("created >= 2020-04-01"),
               QStringLiteral("created >= 2020-02-01 AND created <= 2020-02-29"));
