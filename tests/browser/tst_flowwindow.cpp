@@ -17,6 +17,9 @@
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineView>
+
+#include <algorithm>
 
 class TestFlowWindow : public QObject, protected BrowserFixture
 {
@@ -158,6 +161,15 @@ void TestFlowWindow::refresh_eachShape_showsHandWorkedFiguresAndCharts()
     const QString png = mHome.path() + QStringLiteral("/cycle.png");
     QVERIFY(flow.saveChart(png));
     QCOMPARE(fileContents(png).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+
+    // A click on the slowest issue's point opens it in the browser window.
+    QScatterSeries *points = issuesOf(cycle);
+    const QList<QPointF> all = points->points();
+    const auto slowest =
+        std::max_element(all.cbegin(), all.cend(), [](auto a, auto b) { return a.y() < b.y(); });
+    Q_EMIT points->clicked(*slowest);
+    QTRY_COMPARE_WITH_TIMEOUT(mFactory.window->webView()->url().path(),
+                              QStringLiteral("/browse/ABC-102"), kBrowserTimeoutMs);
 }
 
 void TestFlowWindow::refresh_notSignedIn_offersToSignIn()
