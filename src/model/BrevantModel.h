@@ -84,6 +84,9 @@ public:
     // The query as the user edited it in the window: Search and Export type it until the next
     // recomputation replaces it. Nothing is posted, so the editor keeps its cursor.
     void setQueryText(const QString &text);
+    QString queryText() const { return mQueryText.value_or(QString()); }
+    // The Jira the site file names, with the path it is served under: where its REST API is.
+    QUrl jiraSite() const;
 
     // Sprint window and query text.
     void updateQueryParameters();

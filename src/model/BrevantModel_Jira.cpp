@@ -39,6 +39,11 @@ void BrevantModel::jiraLogin()
                                   : JiraStatus::noAddress(QStringLiteral("jiraLogin")));
 }
 
+QUrl BrevantModel::jiraSite() const
+{
+    return IssueAddress::site(jiraAddress(mSiteURLD));
+}
+
 void BrevantModel::showIssue(const QString &key)
 {
     if (refusedWhileBusy())

@@ -22,11 +22,21 @@ QString contextPath(const QString &pagePath)
 
 namespace IssueAddress {
 
+QUrl site(const QUrl &jiraPage)
+{
+    if (!jiraPage.isValid() || jiraPage.host().isEmpty() ||
+        (jiraPage.scheme() != u"https" && jiraPage.scheme() != u"http"))
+        return {};
+    QUrl address =
+        jiraPage.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    address.setPath(contextPath(jiraPage.path()), QUrl::TolerantMode);
+    return address;
+}
+
 QUrl forKey(const QUrl &jiraPage, const QString &key)
 {
     const QString trimmedKey = key.trimmed();
-    if (trimmedKey.isEmpty() || !jiraPage.isValid() || jiraPage.host().isEmpty() ||
-        (jiraPage.scheme() != u"https" && jiraPage.scheme() != u"http"))
+    if (trimmedKey.isEmpty() || site(jiraPage).isEmpty())
         return {};
     QUrl address =
         jiraPage.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);

@@ -11,4 +11,7 @@ namespace IssueAddress {
 // page's folder. Nothing (an empty address) for an empty key or a page that is no web address.
 QUrl forKey(const QUrl &jiraPage, const QString &key);
 
+// "<Jira>" of the page as above; nothing for a page that is no web address.
+QUrl site(const QUrl &jiraPage);
+
 } // namespace IssueAddress

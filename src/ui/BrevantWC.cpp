@@ -1,6 +1,8 @@
 #include "BrevantWC.h"
 
+#include "BrowserSession.h"
 #include "DateField.h"
+#include "FlowWC.h"
 #include "IntValue.h"
 #include "Log.h"
 #include "PopUpButton.h"
@@ -16,6 +18,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -108,6 +111,16 @@ SprintReportWC &BrevantWC::sprintReport()
     if (!mSprintReport)
         mSprintReport = new SprintReportWC(bv, this);
     return *mSprintReport;
+}
+
+FlowWC &BrevantWC::flowMetrics()
+{
+    if (!mFlowMetrics) {
+        const QString store = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                              QStringLiteral("/flow.sqlite");
+        mFlowMetrics = new FlowWC(bv, BrowserSession::instance().network(), store, this);
+    }
+    return *mFlowMetrics;
 }
 
 void BrevantWC::closeEvent(QCloseEvent *event)
@@ -231,6 +244,7 @@ void BrevantWC::connectMenus()
     connect(preferences, &QAction::triggered, this, &BrevantWC::showPreferences);
     connect(ui->actionSprintReport, &QAction::triggered, this,
             [this] { sprintReport().present(); });
+    connect(ui->actionFlowMetrics, &QAction::triggered, this, [this] { flowMetrics().present(); });
     connect(ui->actionOpenExport, &QAction::triggered, this,
             [this] { sprintReport().openExport(); });
     connect(ui->actionJiraLogin, &QAction::triggered, ui->jiraLoginButton, &QPushButton::click);

@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class PreferencesDialog;
+class FlowWC;
 class SprintReportWC;
 
 namespace Ui {
@@ -31,6 +32,7 @@ public:
 
     // The sprint report window, closed with this window.
     SprintReportWC &sprintReport();
+    FlowWC &flowMetrics();
 
     // An outcome of the program itself (not of a Jira command) for the status line.
     void announce(const QString &text);
@@ -84,4 +86,5 @@ private:
     QProgressBar *mBusyIndicator = nullptr;
     SprintReportWC *mSprintReport = nullptr;
     PreferencesDialog *mPreferences = nullptr;
+    FlowWC *mFlowMetrics = nullptr;
 };

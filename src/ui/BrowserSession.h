@@ -26,6 +26,8 @@ public:
 
     QWebEngineProfile *profile() const { return mProfile; }
     QNetworkCookieJar *cookieJar() const;
+    // The manager whose cookies are the pages', for requests of the program's own.
+    QNetworkAccessManager &network() const { return *mNetwork; }
 
     // Fetches the address with the mirrored cookies. The outcome goes to the completion, on the
     // main thread, as long as context lives: the body (possibly empty), or a failure (no answer,

@@ -65,6 +65,7 @@ check_files() {
       [ -s "$tree/usr/share/quillfen_brevant/$file" ] || fail "usr/share/quillfen_brevant/$file missing"
     done
   dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends names no Qt libraries"
+  dpkg-deb -f "$deb" Depends | grep -q 'libqt6sql6-sqlite' || fail "Depends names no SQLite driver"
   appstreamcli validate-tree --no-net "$tree" || fail "the software centre's entry does not validate"
 }
 

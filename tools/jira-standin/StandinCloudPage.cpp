@@ -46,7 +46,7 @@ const char kBody[] = R"(<main>
         const ticket = ++searches;
         status.textContent = 'Searching...';
         afterDelay(settings.searchDelay, function () {
-            fetch('/rest/api/2/search?jql=' + encodeURIComponent(query))
+            fetch('/rest/issueNav/1/issueTable?jql=' + encodeURIComponent(query))
                 .then(function (response) { return response.json(); })
                 .then(function (issues) {
                     if (ticket !== searches)

@@ -126,7 +126,7 @@ const char kSearchBody[] = R"(<main>
         const query = box.value;
         count.textContent = 'Searching...';
         afterDelay(searchDelay, function () {
-            fetch('/rest/api/2/search?jql=' + encodeURIComponent(query))
+            fetch('/rest/issueNav/1/issueTable?jql=' + encodeURIComponent(query))
                 .then(function (response) { return response.json(); })
                 .then(function (issues) { showResults(issues); pointExportAt(query); })
                 .catch(function (error) { count.textContent = 'Search failed: ' + error; });

@@ -159,6 +159,9 @@ std::optional<StandinServer::Breakage> StandinServer::breakageNamed(const QStrin
 
 void StandinServer::addRoutes()
 {
+    StandinRest::addRoutes(
+        mServer, [this](const QHttpServerRequest &request) { return hasSession(request); },
+        [this] { return mRestShape; });
     mServer.route("/login.jsp", QHttpServerRequest::Method::Get,
                   [this] { return html(StandinPages::loginPage({}, mProfile)); });
     mServer.route("/login.jsp", QHttpServerRequest::Method::Post,
@@ -186,7 +189,8 @@ void StandinServer::addRoutes()
                            "attachment; filename=\"" + attachment->fileName.toUtf8() + "\"");
         return response;
     });
-    mServer.route("/rest/api/2/search", [this](const QHttpServerRequest &request) {
+    mServer.route("/rest/issueNav/1/issueTable", QHttpServerRequest::Method::Get,
+                  [this](const QHttpServerRequest &request) {
         const QString query = queryItem(request.query(), QStringLiteral("jql"));
         return QHttpServerResponse("application/json", searchAndRemember(query));
     });

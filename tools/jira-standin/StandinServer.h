@@ -3,6 +3,7 @@
 #pragma once
 
 #include "StandinPages.h"
+#include "StandinRest.h"
 
 #include <QByteArray>
 #include <QHttpServer>
@@ -81,7 +82,13 @@ public:
     QUrl plainPageURL() const { return address(QStringLiteral("/plain/")); }
 
     // Which Jira the pages look like; classic unless set.
-    void setProfile(Profile profile) { mProfile = profile; }
+    // Cloud answers the REST API in Cloud's shape, the others as Server and Data Center do.
+    void setProfile(Profile profile)
+    {
+        mProfile = profile;
+        mRestShape = profile == Profile::Cloud ? StandinRest::Shape::Cloud
+                                               : StandinRest::Shape::Server;
+    }
     Profile profile() const { return mProfile; }
     // The search the navigator of a newer Jira opens with: the last one searched, by the page or
     // an address with "?jql=".
@@ -102,6 +109,8 @@ public:
     void setExportsHeld(bool held) { mExportsHeld = held; }
     // How slow the search page is, as a busy Jira is.
     void setSearchPageTiming(const StandinPages::SearchPageTiming &timing) { mTiming = timing; }
+    // Which REST API the stand-in answers, Server's or Cloud's.
+    void setRestShape(StandinRest::Shape shape) { mRestShape = shape; }
 
     int exportRequestCount() const { return mExportRequests; }
     ExportAnswer lastExport() const { return mLastExport; }
@@ -138,4 +147,5 @@ private:
     bool mExportsHeld = false;
     std::vector<QHttpServerResponder> mHeldExports;
     ExportAnswer mLastExport;
+    StandinRest::Shape mRestShape = StandinRest::Shape::Server;
 };
