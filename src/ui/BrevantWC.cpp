@@ -127,6 +127,8 @@ void BrevantWC::closeEvent(QCloseEvent *event)
 {
     bv.removeObserver(this);
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closed();
 }
 
 void BrevantWC::connectControls()
