@@ -106,14 +106,6 @@ void AppDelegate::applicationDidFinishLaunching()
     model->readPrefs();
     mWindowController = std::make_unique<BrevantWC>(*model);
     connect(mWindowController.get(), &BrevantWC::helpRequested, this, &AppDelegate::showHelp);
-    // The program is its main window. Qt's own rule (quit once the last window has closed) is only
-    // a request, which Qt may set aside while other windows exist: with the browser window open
-    // during a Jira command, the program was seen running on, its event loop idle, after its
-    // main window had closed. Ending the event loop outright cannot be set aside; the closing work
-    // runs in aboutToQuit all the same.
-    connect(
-        mWindowController.get(), &BrevantWC::closed, this, [] { QCoreApplication::exit(0); },
-        Qt::QueuedConnection);
     mWindowController->show();
     mWindowController->raise();
     mWindowController->activateWindow();

@@ -127,8 +127,6 @@ void BrevantWC::closeEvent(QCloseEvent *event)
 {
     bv.removeObserver(this);
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        Q_EMIT closed();
 }
 
 void BrevantWC::connectControls()

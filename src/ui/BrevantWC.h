@@ -42,8 +42,6 @@ public:
 Q_SIGNALS:
     // The user asked for the help pages.
     void helpRequested();
-    // The window has closed: the program ends with it.
-    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

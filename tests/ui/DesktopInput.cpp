@@ -70,7 +70,9 @@ bool requestClose(quint32 window)
         event.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char *>(&event));
-        xcb_flush(connection);
+        // A round trip before the connection closes: closed at once, the connection could take
+        // its unread request with it, and the program never got the close request at all.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
     xcb_disconnect(connection);
     return connected;

@@ -74,7 +74,7 @@ private:
     }
     bool waitForLogServing(const QByteArray &text);
     bool quit(Way way, quint32 mainWindow);
-    bool waitForQuit(Way way, quint32 mainWindow);
+    bool waitForQuit();
     // The program's last log lines, on one line, for a failure message.
     QString logTail() const
     {
@@ -151,18 +151,9 @@ bool AppQuitTest::quit(Way way, quint32 mainWindow)
     return false;
 }
 
-bool AppQuitTest::waitForQuit(Way way, quint32 mainWindow)
+bool AppQuitTest::waitForQuit()
 {
-    // A close request that reaches the toolkit in the moment the browser window first shows is
-    // sometimes passed over, and the user clicks the close button again; so does the test.
-    if (way != Way::CloseMainWindow)
-        return mProgram.waitForFinished(kQuitTimeoutMs);
-    QDeadlineTimer deadline(kQuitTimeoutMs);
-    while (!mProgram.waitForFinished(2000)) {
-        if (deadline.hasExpired() || !DesktopInput::requestClose(mainWindow))
-            return false;
-    }
-    return true;
+    return mProgram.waitForFinished(kQuitTimeoutMs);
 }
 
 void AppQuitTest::quit_duringJiraCommand_endsWithChoicesWritten_data()
@@ -202,7 +193,7 @@ void AppQuitTest::quit_duringJiraCommand_endsWithChoicesWritten()
         QVERIFY2(waitForLogServing("externalURL is"), qPrintable(logTail()));
 
     QVERIFY(quit(way, *mainWindow));
-    QVERIFY2(waitForQuit(way, *mainWindow), qPrintable(logTail()));
+    QVERIFY2(waitForQuit(), qPrintable(logTail()));
     mLog += mProgram.readAll();
     QCOMPARE(mProgram.exitStatus(), QProcess::NormalExit);
     QCOMPARE(mProgram.exitCode(), 0);
