@@ -33,8 +33,9 @@ public:
     // unless the window goes away first.
     virtual void runScript(const QString &script, ScriptCompletion completion) = 0;
     using AddressCompletion = std::function<void(const std::optional<QString> &address)>;
-    // The address of the link with that element id in the page, or none when there is no such
-    // link; the completion runs once, on the main thread, unless the window goes away first.
+    // The address of the link with that element id in the page: empty for an element without
+    // one, none when there is no such element; the completion runs once, on the main thread, unless
+    // the window goes away first.
     virtual void readLinkAddress(const QString &elementId, AddressCompletion completion) = 0;
     // Runs a script whose failure is only logged ("Error %@", then "Result %@").
     virtual void evaluateJavaScript(const QString &script) = 0;

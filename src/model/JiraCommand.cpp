@@ -366,8 +366,25 @@ void JiraCommand::chooseCsv()
 // typed, the click would export the search before.
 void JiraCommand::clickCsvExport(const std::optional<QString> &linkAddress)
 {
+    // The menu fills its items late; a click on one that appears in the meantime would follow a
+    // link that is not armed as the export. At the deadline the click itself says what is missing.
+    if (!linkAddress) {
+        retryOrFail(
+            {}, [this] { chooseCsv(); },
+            [this] {
+                run(JiraScripts::clickCsvExport(), [this](const ScriptOutcome &outcome) {
+                    if (!outcome.failed) {
+                        awaitExportStart();
+                        return;
+                    }
+                    JiraScripts::logFailure(outcome);
+                    fail(JiraStatus::missingElement(ChainStep::CsvExport, formName()));
+                });
+            });
+        return;
+    }
     const QString typed = mQuery.value_or(QString());
-    if (linkAddress && !ExportLink::isForQuery(*linkAddress, typed)) {
+    if (!ExportLink::isForQuery(*linkAddress, typed)) {
         retryOrFail(
             {}, [this] { chooseCsv(); },
             [this] {

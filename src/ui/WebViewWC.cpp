@@ -124,7 +124,7 @@ void WebViewWC::readLinkAddress(const QString &elementId, AddressCompletion comp
 {
     const QString script =
         QStringLiteral("(function () { const link = document.getElementById('%1');"
-                       " return link && link.href ? String(link.href) : null; })()")
+                       " return link ? String(link.href || '') : null; })()")
             .arg(JiraScripts::escapedForSingleQuotes(elementId));
     runScript(script, [completion = std::move(completion)](const ScriptOutcome &outcome) {
         const bool found = !outcome.failed && outcome.result.typeId() == QMetaType::QString;
