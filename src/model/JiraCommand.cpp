@@ -275,17 +275,17 @@ void JiraCommand::afterSearch()
             beginStep(ChainStep::ExportMenu);
             // Submitted twice on purpose: the first only logs a failure, the second goes on.
             mWindow.evaluateJavaScript(JiraScripts::openExportMenu());
-            openClassicExportMenu();
+            openExportMenu(JiraScripts::openExportMenu());
         });
         return;
     }
 }
 
-void JiraCommand::openClassicExportMenu()
+void JiraCommand::openExportMenu(const QString &script)
 {
-    run(JiraScripts::openExportMenu(), [this](const ScriptOutcome &outcome) {
+    run(script, [this, script](const ScriptOutcome &outcome) {
         if (outcome.failed) {
-            retryOrFail(outcome, [this] { openClassicExportMenu(); });
+            retryOrFail(outcome, [this, script] { openExportMenu(script); });
             return;
         }
         // The menu needs a moment to open; a timer keeps the window responsive meanwhile.
@@ -308,7 +308,7 @@ void JiraCommand::awaitResults()
                 query.isNull() || ExportLink::comparable(query.toString()) ==
                                       ExportLink::comparable(mQuery.value_or(QString()));
             if (!outcome.failed && shown.value(QStringLiteral("fresh")).toBool() && forTypedQuery) {
-                openCurrentExportMenu();
+                openExportMenu(JiraScripts::openCurrentExportMenu());
                 return;
             }
             retryOrFail(
@@ -320,40 +320,26 @@ void JiraCommand::awaitResults()
         });
 }
 
-void JiraCommand::openCurrentExportMenu()
+void JiraCommand::chooseCsv()
 {
-    run(JiraScripts::openCurrentExportMenu(), [this](const ScriptOutcome &outcome) {
-        if (outcome.failed) {
-            retryOrFail(outcome, [this] { openCurrentExportMenu(); });
+    if (mForm != Form::DataCenter) {
+        readCsvLink();
+        return;
+    }
+    // A menu opened on results that have been drawn anew since is gone with them.
+    run(JiraScripts::exportMenuIsCurrent(), [this](const ScriptOutcome &outcome) {
+        if (!outcome.failed && !outcome.result.toBool()) {
+            logLine(
+                QStringLiteral("The export menu belonged to earlier results; opening it again"));
+            openExportMenu(JiraScripts::openCurrentExportMenu());
             return;
         }
-        schedule(kExportMenuWait, [this] {
-            beginStep(ChainStep::CsvExport);
-            chooseCsv();
-        });
+        readCsvLink();
     });
 }
 
-void JiraCommand::chooseCsv()
+void JiraCommand::readCsvLink()
 {
-    if (mForm == Form::DataCenter) {
-        // A menu opened on results that have been drawn anew since is gone with them.
-        run(JiraScripts::exportMenuIsCurrent(), [this](const ScriptOutcome &outcome) {
-            if (!outcome.failed && !outcome.result.toBool()) {
-                logLine(QStringLiteral("The export menu belonged to earlier results; opening "
-                                       "it again"));
-                openCurrentExportMenu();
-                return;
-            }
-            mWindow.readLinkAddress(QStringLiteral("currentCsvFields"),
-                                    [self = QPointer<JiraCommand>(this),
-                                     run = mRun](const std::optional<QString> &address) {
-                                        if (self && !self->mEnded && run == self->mRun)
-                                            self->clickCsvExport(address);
-                                    });
-        });
-        return;
-    }
     mWindow.readLinkAddress(
         QStringLiteral("currentCsvFields"),
         [self = QPointer<JiraCommand>(this), run = mRun](const std::optional<QString> &address) {

@@ -118,10 +118,11 @@ private:
     void typeIntoEditor();
     void pressSearch();
     void afterSearch();
-    void openClassicExportMenu();
+    // Opens the export menu with the form's script, then chooses its CSV export.
+    void openExportMenu(const QString &script);
     void awaitResults();
-    void openCurrentExportMenu();
     void chooseCsv();
+    void readCsvLink();
     void clickCsvExport(const std::optional<QString> &linkAddress);
     void awaitExportStart();
     void exportDirectly(const QString &why);

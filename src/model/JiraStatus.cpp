@@ -158,11 +158,6 @@ QString windowClosed()
     return tr("Stopped: the browser window was closed");
 }
 
-QString webPageInstead()
-{
-    return tr("Jira answered with a web page, not an export; it is shown in the browser window");
-}
-
 QString saved(qsizetype issues, const QString &path)
 {
     return issues == 1 ? tr("Saved 1 issue to %1").arg(shownPath(path))
@@ -198,11 +193,6 @@ QString pageFailed(int page, int httpStatus, const QString &reason)
             .arg(page);
     return tr("Page %1 of the export could not be fetched: %2; nothing was saved")
         .arg(QString::number(page), reason);
-}
-
-QString pageNotAnExport(int page)
-{
-    return tr("Jira answered page %1 of the export with a web page; nothing was saved").arg(page);
 }
 
 QString pageLimitReached(int pages, qsizetype issues)

@@ -42,7 +42,6 @@ QString waitingForJira();
 QString searchUnfinished();
 QString stopped();
 QString windowClosed();
-QString webPageInstead();
 QString showingIssue(const QString &key);
 QString noIssueAddress(const QString &key);
 
@@ -54,7 +53,6 @@ QString mayBeCutOff(qsizetype cap);
 QString fetchingIssues(qsizetype first, qsizetype last);
 // A page after the first failed, so the whole export did.
 QString pageFailed(int page, int httpStatus, const QString &reason);
-QString pageNotAnExport(int page);
 // Appended when the export stopped at its most pages.
 QString pageLimitReached(int pages, qsizetype issues);
 QString notWritten(const QString &reason);
