@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,42 +74,123 @@ Page readPage(QByteArrayView bytes)
     return page;
 }
 
-// Where the title stands for the given time (from 1), or -1.
-qsizetype occurrenceIndex(const QList<Column> &columns, const QByteArray &text,
-                          qsizetype occurrence)
+// The merged header while it grows: columns in a chain, so that a column goes in after another
+// without moving the rest, each with a label that orders it. A title's columns are listed in the
+// order they stand, so its n-th occurrence and its last are found at once.
+class ColumnChain
 {
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (columns[i].text == text && --occurrence == 0)
-            return i;
+public:
+    QList<Column> columns() const
+    {
+        QList<Column> ordered;
+        ordered.reserve(static_cast<qsizetype>(mLinks.size()));
+        for (qsizetype link = mFirst; link != kNone; link = mLinks[link].next)
+            ordered.append(mLinks[link].column);
+        return ordered;
     }
-    return -1;
-}
+
+    // The column of the title's occurrence (from 1), or kNone.
+    qsizetype occurrence(const QByteArray &text, qsizetype occurrence) const
+    {
+        const auto found = mByTitle.constFind(text);
+        return found == mByTitle.cend() ? kNone : found->value(occurrence - 1, kNone);
+    }
+
+    qsizetype occurrences(const QByteArray &text) const { return mByTitle.value(text).size(); }
+
+    // The later of two columns; kNone stands before every column.
+    qsizetype later(qsizetype a, qsizetype b) const
+    {
+        if (a == kNone)
+            return b;
+        if (b == kNone)
+            return a;
+        return mLinks[a].label < mLinks[b].label ? b : a;
+    }
+
+    // Adds the title's next occurrence after the given column, or at the end for kNone.
+    qsizetype insertAfter(qsizetype previous, const Column &column)
+    {
+        const qsizetype link = static_cast<qsizetype>(mLinks.size());
+        mLinks.push_back({column, kNone, 0});
+        if (previous == kNone)
+            previous = mLast;
+        if (previous == kNone) {
+            mFirst = link;
+        } else {
+            mLinks[link].next = mLinks[previous].next;
+            mLinks[previous].next = link;
+        }
+        if (mLinks[link].next == kNone)
+            mLast = link;
+        if (!labelBetween(previous, link))
+            relabel();
+        mByTitle[column.text].append(link);
+        return link;
+    }
+
+    static constexpr qsizetype kNone = -1;
+
+private:
+    struct Link
+    {
+        Column column;
+        qsizetype next = kNone;
+        quint64 label = 0;
+    };
+
+    static constexpr quint64 kSpacing = quint64(1) << 32;
+
+    // Halfway between the neighbours; false when they stand too close.
+    bool labelBetween(qsizetype previous, qsizetype link)
+    {
+        const quint64 low = previous == kNone ? 0 : mLinks[previous].label;
+        const qsizetype next = mLinks[link].next;
+        const quint64 high = next == kNone ? low + 2 * kSpacing : mLinks[next].label;
+        if (high - low < 2)
+            return false;
+        mLinks[link].label = low + (high - low) / 2;
+        return true;
+    }
+
+    // Spreads the labels evenly again; rare, as every gap holds 32 halvings.
+    void relabel()
+    {
+        quint64 label = kSpacing;
+        for (qsizetype link = mFirst; link != kNone; link = mLinks[link].next, label += kSpacing)
+            mLinks[link].label = label;
+    }
+
+    std::vector<Link> mLinks;
+    QHash<QByteArray, QList<qsizetype>> mByTitle;
+    qsizetype mFirst = kNone;
+    qsizetype mLast = kNone;
+};
 
 // Each title as often as the page that repeats it most. A further occurrence goes after the
 // title's last one, and after the column its page has before it; a title new to the header goes
 // at its end.
 QList<Column> mergedColumns(const QList<Page> &pages)
 {
-    QList<Column> columns;
-    QHash<QByteArray, qsizetype> counts;
+    ColumnChain chain;
     for (const Page &page : pages) {
         QHash<QByteArray, qsizetype> seen;
-        qsizetype previous = -1;
+        qsizetype previous = ColumnChain::kNone;
         for (qsizetype i = 0; i < fieldCount(page.titles); ++i) {
             const QByteArray &text = page.titleTexts[i];
             const qsizetype occurrence = ++seen[text];
-            qsizetype &count = counts[text];
+            const qsizetype count = chain.occurrences(text);
             if (occurrence <= count) {
-                previous = occurrenceIndex(columns, text, occurrence);
+                previous = chain.occurrence(text, occurrence);
                 continue;
             }
-            previous = count == 0 ? columns.size()
-                                  : std::max(previous, occurrenceIndex(columns, text, count)) + 1;
-            columns.insert(previous, {text, page.titles[i]});
-            count = occurrence;
+            const qsizetype after = count == 0
+                                        ? ColumnChain::kNone
+                                        : chain.later(previous, chain.occurrence(text, count));
+            previous = chain.insertAfter(after, {text, page.titles[i]});
         }
     }
-    return columns;
+    return chain.columns();
 }
 
 QList<Run> runsOf(const Page &page, const QHash<QByteArray, QList<qsizetype>> &positions)
@@ -117,8 +200,7 @@ QList<Run> runsOf(const Page &page, const QHash<QByteArray, QList<qsizetype>> &p
     for (qsizetype i = 0; i < fieldCount(page.titles); ++i) {
         const QByteArray &text = page.titleTexts[i];
         const qsizetype merged = positions.value(text).value(seen[text]++);
-        if (!runs.isEmpty() && runs.constLast().pageFirst + runs.constLast().count == i &&
-            runs.constLast().mergedFirst + runs.constLast().count == merged) {
+        if (!runs.isEmpty() && runs.constLast().mergedFirst + runs.constLast().count == merged) {
             ++runs.last().count;
         } else {
             runs.append({i, 1, merged});
@@ -136,18 +218,20 @@ QByteArrayView span(const CsvFields &fields, qsizetype first, qsizetype count)
     return QByteArrayView(fields[first].data(), last.data() + last.size() - fields[first].data());
 }
 
-// Writes records into the output's reserved room through a cursor of its own: a record is a
-// dozen small pieces, and appending each to the array costs more than copying it.
+// Writes records after the header through a cursor of its own: a record is a dozen small
+// pieces, and appending each to an array costs more than copying it. The writer owns its buffer
+// and writes only inside the buffer's size, which it grows ahead of each record.
 class RecordWriter
 {
 public:
-    RecordWriter(QByteArray &out, qsizetype width, QByteArrayView lineEnd)
-        : mOut(out)
+    RecordWriter(QByteArray header, qsizetype width, QByteArrayView lineEnd, qsizetype expected)
+        : mOut(std::move(header))
+        , mLength(mOut.size())
         , mWidth(width)
         , mLineEnd(lineEnd)
     {
+        grow(expected);
     }
-    ~RecordWriter() { settle(); }
     Q_DISABLE_COPY_MOVE(RecordWriter)
 
     void appendRecords(const Page &page)
@@ -167,6 +251,14 @@ public:
             if (!CsvScanner::isBlank(fields))
                 appendRecord(fields, page, page.records.size() - scanner.position());
         }
+    }
+
+    // The export as written, without the room that was not needed.
+    QByteArray take()
+    {
+        mOut.truncate(mLength);
+        mOut.squeeze();
+        return std::exchange(mOut, QByteArray());
     }
 
 private:
@@ -198,42 +290,40 @@ private:
 
     void put(QByteArrayView bytes)
     {
-        std::memcpy(mCursor, bytes.data(), static_cast<size_t>(bytes.size()));
-        mCursor += bytes.size();
+        Q_ASSERT(mLength + bytes.size() <= mOut.size());
+        std::memcpy(mData + mLength, bytes.data(), static_cast<size_t>(bytes.size()));
+        mLength += bytes.size();
     }
 
     void putCommas(qsizetype count)
     {
         if (count <= 0)
             return;
-        std::memset(mCursor, ',', static_cast<size_t>(count));
-        mCursor += count;
+        Q_ASSERT(mLength + count <= mOut.size());
+        std::memset(mData + mLength, ',', static_cast<size_t>(count));
+        mLength += count;
     }
 
-    // Makes sure of room for the next record; when the first guess was short, the output grows
+    // Makes sure of room for the next record; when the first guess was short, the buffer grows
     // by what the rest of the page may need.
     void makeRoom(qsizetype record, qsizetype restOfPage)
     {
-        if (mEnd - mCursor >= record)
-            return;
-        settle();
-        mOut.reserve(mOut.size() + record + restOfPage + restOfPage / 16);
-        mCursor = mOut.data() + mOut.size();
-        mEnd = mOut.data() + mOut.capacity();
+        if (mOut.size() - mLength < record)
+            grow(record + restOfPage + restOfPage / 16);
     }
 
-    // The array's size follows the cursor.
-    void settle()
+    // Resizing leaves the new bytes unset, so the room costs no more than reserving it.
+    void grow(qsizetype room)
     {
-        if (mCursor)
-            mOut.resize(mCursor - mOut.constData());
+        mOut.resize(mLength + room);
+        mData = mOut.data();
     }
 
-    QByteArray &mOut;
+    QByteArray mOut;
+    qsizetype mLength = 0;
+    char *mData = nullptr;
     const qsizetype mWidth;
     const QByteArrayView mLineEnd;
-    char *mCursor = nullptr;
-    char *mEnd = nullptr;
 };
 
 QByteArray headerLine(const Page &first, const QList<Column> &columns)
@@ -272,25 +362,20 @@ QByteArray merged(QList<QByteArray> pages)
     for (Page &page : read)
         page.runs = runsOf(page, positions);
 
-    QByteArray out = headerLine(read.constFirst(), columns);
     // One allocation for the whole export, with room for the commas of the columns some pages
     // lack; only a page of very narrow records needs more.
     qsizetype records = 0;
     for (const Page &page : std::as_const(read))
         records += page.records.size();
-    out.reserve(out.size() + records + records / 16);
-    {
-        // The line end outlives the first page.
-        const QByteArray lineEnd = read.constFirst().lineEnd.toByteArray();
-        RecordWriter writer(out, columns.size(), lineEnd);
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            writer.appendRecords(read[i]);
-            pages[sources[i]] = QByteArray();
-        }
+    // The line end outlives the first page.
+    const QByteArray lineEnd = read.constFirst().lineEnd.toByteArray();
+    RecordWriter writer(headerLine(read.constFirst(), columns), columns.size(), lineEnd,
+                        records + records / 16);
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        writer.appendRecords(read[i]);
+        pages[sources[i]] = QByteArray();
     }
-    // The room kept for commas that were not needed goes back.
-    out.squeeze();
-    return out;
+    return writer.take();
 }
 
 } // namespace ExportMerge

@@ -14,6 +14,18 @@ private Q_SLOTS:
     void merged_pages_giveOneExport();
 };
 
+namespace {
+
+QByteArray repeated(QByteArrayView text, qsizetype times)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < times; ++i)
+        out.append(text);
+    return out;
+}
+
+} // namespace
+
 void TestExportMerge::merged_pages_giveOneExport_data()
 {
     QTest::addColumn<QByteArrayList>("pages");
@@ -57,6 +69,51 @@ void TestExportMerge::merged_pages_giveOneExport_data()
         << QByteArray("Key,Sprint,Created,Sprint,Sprint\r\n"
                       "A-1,S1,d1,S2,\r\n"
                       "A-2,S3,d2,S4,S5\r\n");
+    QTest::newRow("a page in four runs out of order, with short and long records")
+        << QByteArrayList{"Key,Created,Sprint,Summary\r\nA-1,d1,S1,U1\r\n",
+                          "Summary,Key,Sprint,Sprint,Created\r\nU2,A-2,S2,S3,d2\r\nU3,A-3,S4\r\n"
+                          "U4,A-4,S5,S6\r\nU5,A-5,S7,S8,d5,x\r\nU6\r\n"}
+        << QByteArray("Key,Created,Sprint,Sprint,Summary\r\n"
+                      "A-1,d1,S1,,U1\r\n"
+                      "A-2,d2,S2,S3,U2\r\n"
+                      "A-3,,S4,,U3\r\n"
+                      "A-4,,S5,S6,U4\r\n"
+                      "A-5,d5,S7,S8,U5,x\r\n"
+                      ",,,,U6\r\n");
+    QTest::newRow("a title repeated on three pages grows after its own last column")
+        << QByteArrayList{"Sprint,Key,Labels\r\nS1,A-1,L1\r\n",
+                          "Key,Sprint,Sprint,Labels,Labels\r\nA-2,S2,S3,L2,L3\r\n",
+                          "Labels,Sprint,Sprint,Sprint,Key\r\nL4,S4,S5,S6,A-3\r\n"}
+        << QByteArray("Sprint,Sprint,Sprint,Key,Labels,Labels\r\n"
+                      "S1,,,A-1,L1,\r\n"
+                      "S2,S3,,A-2,L2,L3\r\n"
+                      "S4,S5,S6,A-3,L4,\r\n");
+    QTest::newRow("forty more occurrences of a title squeezed before the next column")
+        << QByteArrayList{"Sprint,Key\r\nS0,A-1\r\n",
+                          repeated("Sprint,", 41) + "Key\r\n" + repeated("S,", 41) + "A-2\r\n"}
+        << QByteArray("Sprint," + repeated("Sprint,", 40) + "Key\r\n" + "S0," + repeated(",", 40) +
+                      "A-1\r\n" + repeated("S,", 41) + "A-2\r\n");
+    QTest::newRow("a further occurrence goes after the column its page has before it")
+        << QByteArrayList{"Sprint,Key,Created\r\nS1,A-1,d1\r\n",
+                          "Sprint,Key,Sprint,Created\r\nS2,A-2,S3,d2\r\n"}
+        << QByteArray("Sprint,Key,Sprint,Created\r\n"
+                      "S1,A-1,,d1\r\n"
+                      "S2,A-2,S3,d2\r\n");
+    QTest::newRow("a further occurrence goes after the title's last, not its first")
+        << QByteArrayList{"Sprint,Key,\"Sprint\"\r\nS1,A-1,S2\r\n",
+                          "Sprint,Sprint,Key,Sprint\r\nS3,S4,A-2,S5\r\n"}
+        << QByteArray("Sprint,Key,\"Sprint\",Sprint\r\n"
+                      "S1,A-1,S2,\r\n"
+                      "S3,A-2,S4,S5\r\n");
+    // Enough interleaved occurrences that the order of the growing header has to be rebuilt.
+    QTest::newRow("a further occurrence deep in a long run of repeated titles")
+        << QByteArrayList{"A,B,Key\r\n1,1,K1\r\n",
+                          repeated("A,B,", 41) + "Key\r\n" + repeated("x,x,", 41) + "K2\r\n",
+                          repeated("A,", 41) + repeated("B,", 40) + "\"A\"\r\n" +
+                              repeated("y,", 41) + repeated("z,", 40) + "w\r\n"}
+        << QByteArray(repeated("A,B,", 40) + "A,\"A\",B,Key\r\n" + "1,1" + repeated(",", 82) +
+                      "K1\r\n" + repeated("x,x,", 40) + "x,,x,K2\r\n" + repeated("y,z,", 40) +
+                      "y,w,,\r\n");
     QTest::newRow("quoting, commas, doubled quotes and line breaks kept as written")
         << QByteArrayList{"Summary,Sprint,Sprint\r\n\"Fix, then \"\"test\"\"\",S1,S2\r\n",
                           "Summary,Sprint\r\n\"Two\r\nlines\",\"S, 3\"\r\nplain,\"\"\r\n"}
