@@ -1,6 +1,7 @@
 // Loading the configuration dictionaries, and the commands that open the pages they name and
 // show the template file.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "ConcurrentRead.h"
 #include "Log.h"
 #include "PathOperations.h"
@@ -128,12 +129,12 @@ void BrevantModel::reloadConfiguration(const QString &folder)
                                         "effect until the file is fixed (details in the log).")
                 .arg(unreadable.join(QStringLiteral(", ")));
         logLine(status);
-        updateParameter(QStringLiteral("BV_configurationStatus"), status);
+        updateParameter(ChangeKey::configurationStatus, status);
     }
     if (!changed)
         return;
     logLine(QStringLiteral("Configuration files read again from ") + folder);
-    updateParameter(QStringLiteral("BV_configuration"), true);
+    updateParameter(ChangeKey::configuration, true);
     updateQueryParameters();
 }
 

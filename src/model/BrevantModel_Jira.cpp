@@ -3,6 +3,7 @@
 #include "Beeper.h"
 #include "BrevantModel.h"
 #include "BrowserWindow.h"
+#include "ChangeKeys.h"
 #include "IssueAddress.h"
 #include "JiraCommand.h"
 #include "JiraStatus.h"
@@ -159,12 +160,12 @@ void BrevantModel::setJiraBusy(bool busy)
     if (mJiraBusy == busy)
         return;
     mJiraBusy = busy;
-    updateParameter(QStringLiteral("BV_busy"), busy);
+    updateParameter(ChangeKey::busy, busy);
 }
 
 void BrevantModel::postStatus(const QString &text)
 {
-    updateParameter(QStringLiteral("BV_status"), text);
+    updateParameter(ChangeKey::status, text);
 }
 
 void BrevantModel::webViewOpenWindow()

@@ -4,6 +4,7 @@
 // belongs, a list where a name belongs) is taken as absent. The text form of the settings file
 // stores numbers and flags as text, so those are also accepted in their written form.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "HomeFolder.h"
 #include "Log.h"
 #include "SprintDates.h"
@@ -16,14 +17,6 @@
 #include <QSettings>
 
 namespace {
-
-const QString endDateKey = QStringLiteral("BV_sprintEndDate");
-const QString durationKey = QStringLiteral("BV_daysField");
-const QString skipKey = QStringLiteral("BV_skipNoneFound");
-const QString tabKey = QStringLiteral("BV_queryTabIdentifier");
-const QString engineeringNameKey = QStringLiteral("BV_engineeringQueryName");
-const QString individualNameKey = QStringLiteral("BV_individualQueryName");
-const QString jiraUsernameKey = QStringLiteral("BV_jiraUsername");
 
 // The program's store; tests move it with QSettings::setPath.
 const QString organisationName = QStringLiteral("quillfen");
@@ -169,17 +162,18 @@ void BrevantModel::readPrefs()
     }
     // What could not be read, down to a whole store that cannot be read at all, takes its
     // first-launch value.
-    mSprintEndDate = storedDate(defaults, endDateKey).value_or(QDateTime::currentDateTimeUtc());
+    mSprintEndDate =
+        storedDate(defaults, ChangeKey::sprintEndDate).value_or(QDateTime::currentDateTimeUtc());
     mSprintDurationDays = 0;
-    mSprintDurationDays = storedInteger(defaults, durationKey);
-    mSkipNoneFound = storedFlag(defaults, skipKey);
+    mSprintDurationDays = storedInteger(defaults, ChangeKey::daysField);
+    mSkipNoneFound = storedFlag(defaults, ChangeKey::skipNoneFound);
     if (mSprintDurationDays == 0)
         mSprintDurationDays = 14;
-    if (const OptionalString tab = storedText(defaults, tabKey))
+    if (const OptionalString tab = storedText(defaults, ChangeKey::queryTabIdentifier))
         mQueryTabIdentifier = tab;
-    mEngineeringQueryName = storedText(defaults, engineeringNameKey);
-    mIndividualQueryName = storedText(defaults, individualNameKey);
-    mJiraUsername = storedText(defaults, jiraUsernameKey);
+    mEngineeringQueryName = storedText(defaults, ChangeKey::engineeringQueryName);
+    mIndividualQueryName = storedText(defaults, ChangeKey::individualQueryName);
+    mJiraUsername = storedText(defaults, ChangeKey::jiraUsername);
     if (!mJiraUsername)
         mJiraUsername = QStringLiteral("currentUser()");
 }
@@ -201,14 +195,14 @@ void BrevantModel::writePrefs()
     if (salvaged)
         storeEntries(defaults, *salvaged);
     if (mSprintEndDate)
-        defaults.setValue(endDateKey, *mSprintEndDate);
+        defaults.setValue(ChangeKey::sprintEndDate, *mSprintEndDate);
     if (mSprintDurationDays != 0)
-        defaults.setValue(durationKey, static_cast<qlonglong>(mSprintDurationDays));
-    defaults.setValue(skipKey, mSkipNoneFound);
-    storeText(defaults, tabKey, mQueryTabIdentifier);
-    storeText(defaults, engineeringNameKey, mEngineeringQueryName);
-    storeText(defaults, individualNameKey, mIndividualQueryName);
-    storeText(defaults, jiraUsernameKey, mJiraUsername);
+        defaults.setValue(ChangeKey::daysField, static_cast<qlonglong>(mSprintDurationDays));
+    defaults.setValue(ChangeKey::skipNoneFound, mSkipNoneFound);
+    storeText(defaults, ChangeKey::queryTabIdentifier, mQueryTabIdentifier);
+    storeText(defaults, ChangeKey::engineeringQueryName, mEngineeringQueryName);
+    storeText(defaults, ChangeKey::individualQueryName, mIndividualQueryName);
+    storeText(defaults, ChangeKey::jiraUsername, mJiraUsername);
     // The store is written when it goes away; syncing here is only to learn whether it worked.
     defaults.sync();
     if (defaults.status() != QSettings::NoError)

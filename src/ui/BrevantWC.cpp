@@ -1,6 +1,7 @@
 #include "BrevantWC.h"
 
 #include "BrowserSession.h"
+#include "ChangeKeys.h"
 #include "DateField.h"
 #include "FlowWC.h"
 #include "IntValue.h"
@@ -288,34 +289,34 @@ void BrevantWC::receiveNotification(const ModelNotification &notification)
 
 void BrevantWC::showModelValue(const QString &key, const QVariant &value)
 {
-    if (key == u"BV_sprintEndDate") {
+    if (key == ChangeKey::sprintEndDate) {
         showDate(*ui->sprintEndDatePicker, value);
-    } else if (key == u"BV_sprintStartDate") {
+    } else if (key == ChangeKey::sprintStartDate) {
         showDate(*ui->sprintStartDatePicker, value);
-    } else if (key == u"BV_sprintDurationPopUp") {
+    } else if (key == ChangeKey::sprintDurationPopUp) {
         PopUpButton::selectItemWithTag(*ui->sprintDurationPopUp, integerValue(value.toString()));
-    } else if (key == u"BV_queryTabIdentifier") {
+    } else if (key == ChangeKey::queryTabIdentifier) {
         selectTabViewItemWithIdentifier(value.toString());
-    } else if (key == u"BV_engineeringQueryName") {
+    } else if (key == ChangeKey::engineeringQueryName) {
         PopUpButton::selectItemWithTitle(*ui->engineeringQueryPopUp, value.toString());
-    } else if (key == u"BV_individualQueryName") {
+    } else if (key == ChangeKey::individualQueryName) {
         PopUpButton::selectItemWithTitle(*ui->individualQueryPopUp, value.toString());
-    } else if (key == u"BV_daysField") {
+    } else if (key == ChangeKey::daysField) {
         showText(*ui->daysField, value.toString());
-    } else if (key == u"BV_queryText") {
+    } else if (key == ChangeKey::queryText) {
         const QSignalBlocker blocker(ui->queryText);
         ui->queryText->setPlainText(value.toString());
-    } else if (key == u"BV_workDays") {
+    } else if (key == ChangeKey::workDays) {
         showText(*ui->workDays, value.toString());
-    } else if (key == u"BV_status") {
+    } else if (key == ChangeKey::status) {
         mStatusBoard.post(kJiraSource, value.toString());
-    } else if (key == u"BV_configuration") {
+    } else if (key == ChangeKey::configuration) {
         refillConfigurationControls();
-    } else if (key == u"BV_configurationStatus") {
+    } else if (key == ChangeKey::configurationStatus) {
         mStatusBoard.post(kConfigurationSource, value.toString());
-    } else if (key == u"BV_busy") {
+    } else if (key == ChangeKey::busy) {
         showBusy(value.toBool());
-    } else if (key == u"BV_exportSaved") {
+    } else if (key == ChangeKey::exportSaved) {
         sprintReport().showExport(value.toString());
     } else {
         logLine(QStringLiteral("Unrecognized notification key: %1").arg(key));

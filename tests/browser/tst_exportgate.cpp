@@ -4,6 +4,7 @@
 // attachment saves it under its own name, and a broken page of a paged export fails the export.
 // Real browser window, stand-in Jira over HTTP.
 #include "BrowserTestSupport.h"
+#include "ChangeKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,10 +87,10 @@ void TestExportGate::init()
     useStandinSprint();
     mWorkDays.clear();
     mModel->addObserver(this, [this](const ModelNotification &notification) {
-        const QVariant line = notification.userInfo.value(QStringLiteral("BV_workDays"));
+        const QVariant line = notification.userInfo.value(ChangeKey::workDays);
         if (line.isValid())
             mWorkDays.append(line.toString());
-        const QVariant status = notification.userInfo.value(QStringLiteral("BV_status"));
+        const QVariant status = notification.userInfo.value(ChangeKey::status);
         if (status.isValid())
             mStatus = status.toString();
     });

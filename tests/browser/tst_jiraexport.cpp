@@ -2,6 +2,7 @@
 // against the stand-in Jira, and the export lands in the temporary Downloads folder.
 #include "BrowserSession.h"
 #include "BrowserTestSupport.h"
+#include "ChangeKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,7 @@ void TestJiraExport::init()
     startModel();
     useStandinSites();
     mModel->addObserver(this, [this](const ModelNotification &notification) {
-        const QVariant line = notification.userInfo.value(QStringLiteral("BV_workDays"));
+        const QVariant line = notification.userInfo.value(ChangeKey::workDays);
         if (line.isValid())
             mWorkDays.append(line.toString());
     });

@@ -2,6 +2,7 @@
 // and 7, Data Center's (asynchronous search, a results header drawn anew, the CSV dialog), its
 // Basic mode, and Cloud's JQL editor. Real browser window, stand-in Jira over HTTP.
 #include "BrowserTestSupport.h"
+#include "ChangeKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ void TestJiraProfiles::init()
     mModel->setSprintEndDate(QDateTime(QDate(2020, 2, 28), QTime(17, 30), Qt::UTC));
     mStatuses.clear();
     mModel->addObserver(this, [this](const ModelNotification &notification) {
-        const QVariant text = notification.userInfo.value(QStringLiteral("BV_status"));
+        const QVariant text = notification.userInfo.value(ChangeKey::status);
         if (text.isValid()) {
             mStatus = text.toString();
             mStatuses.append(mStatus);

@@ -2,6 +2,7 @@
 // from the stand-in Jira, whose pages differ in their repeated columns as Jira's do, and the
 // export lands merged in the temporary Downloads folder, or not at all.
 #include "BrowserTestSupport.h"
+#include "ChangeKeys.h"
 #include "CsvScanner.h"
 #include "StandinIssues.h"
 
@@ -87,7 +88,7 @@ void TestPagedExport::init()
     useStandinSites();
     mModel->setSprintEndDate(QDateTime(QDate(2020, 2, 28), QTime(17, 30), Qt::UTC));
     mModel->addObserver(this, [this](const ModelNotification &notification) {
-        const QVariant status = notification.userInfo.value(QStringLiteral("BV_status"));
+        const QVariant status = notification.userInfo.value(ChangeKey::status);
         if (status.isValid())
             mStatus = status.toString();
     });

@@ -1,6 +1,7 @@
 // A busy Jira against the real browser window: a search page whose results and export menu come
 // late. The chain waits for what it needs, never exports the search before, and gives up in time.
 #include "BrowserTestSupport.h"
+#include "ChangeKeys.h"
 
 #include <QFile>
 #include <QTest>
@@ -47,7 +48,7 @@ void TestSlowJira::init()
     useStandinSites();
     useStandinSprint();
     mModel->addObserver(this, [this](const ModelNotification &notification) {
-        const QVariant text = notification.userInfo.value(QStringLiteral("BV_status"));
+        const QVariant text = notification.userInfo.value(ChangeKey::status);
         if (text.isValid())
             mStatuses.append(text.toString());
     });

@@ -3,6 +3,7 @@
 // cut off.
 #include "BrevantWC.h"
 #include "BrowserTestSupport.h"
+#include "ChangeKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,7 @@ void TestStatusLine::init()
     useStandinSites();
     useStandinSprint();
     mModel->addObserver(this, [this](const ModelNotification &notification) {
-        const QVariant status = notification.userInfo.value(QStringLiteral("BV_status"));
+        const QVariant status = notification.userInfo.value(ChangeKey::status);
         if (status.isValid())
             mStatuses.append(status.toString());
     });

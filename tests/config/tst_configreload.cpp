@@ -2,6 +2,7 @@
 // whether written in place or renamed over the file; a file that does not parse, or is gone,
 // leaves the settings from before in effect and says so.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "ConfigFixtures.h"
 #include "ConfigurationWatcher.h"
 #include "LogCapture.h"
@@ -90,8 +91,8 @@ void ConfigReloadTest::edit_whileRunning_isTakenOrKeepsTheSettingsFromBefore()
     QCOMPARE(model.siteURLD()->value(QStringLiteral("jiraLogin")),
              taken ? QStringLiteral("https://newer.example/login.jsp")
                    : QStringLiteral("https://old.example/login.jsp"));
-    QCOMPARE(notified.contains(QStringLiteral("BV_configuration")), taken);
-    const QString status = notified.value(QStringLiteral("BV_configurationStatus")).toString();
+    QCOMPARE(notified.contains(ChangeKey::configuration), taken);
+    const QString status = notified.value(ChangeKey::configurationStatus).toString();
     QCOMPARE(status.contains(QStringLiteral("SiteURL.plist")), !taken);
     // A later good edit is taken again: the watch survived whatever happened to the file.
     if (edit == Edit::RenamedOver || edit == Edit::Removed) {

@@ -1,6 +1,7 @@
 // Saving the user's choices at termination and restoring them at launch, through a real
 // settings file in a throwaway folder.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "ConfigFixtures.h"
 #include "EnvironmentOverride.h"
 #include "LogCapture.h"
@@ -383,7 +384,7 @@ void PrefsTest::readPrefs_dateOutsideTheCalendar_isAbsent()
     const QDateTime farPast = QDateTime::fromMSecsSinceEpoch(-(qint64(1) << 62), Qt::UTC);
     QVERIFY(farPast.isValid());
     QSettings(QStringLiteral("quillfen"), QStringLiteral("brevant"))
-        .setValue(QStringLiteral("BV_sprintEndDate"), farPast);
+        .setValue(ChangeKey::sprintEndDate, farPast);
     BrevantModel model;
     const QDateTime before = QDateTime::currentDateTimeUtc();
 

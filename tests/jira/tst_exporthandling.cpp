@@ -1,6 +1,7 @@
 // What becomes of a fetched export: JIRA.csv in a temporary home's download folder, the retry one
 // sprint back on empty results, and the work-days formula from the header line.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "ExportFile.h"
 #include "ExportHeader.h"
 #include "FakeBrowserWindow.h"
@@ -157,7 +158,7 @@ private:
     void settleWithSearchResult();
     QString downloads() const { return mHome->path() + QStringLiteral("/Downloads"); }
     QString destination() const { return downloads() + QStringLiteral("/JIRA.csv"); }
-    QString workDays() const { return mRecorder->last(QStringLiteral("BV_workDays")).toString(); }
+    QString workDays() const { return mRecorder->last(ChangeKey::workDays).toString(); }
 
     ThreadRecordingWorkspace mThreadWorkspace;
 };
@@ -185,12 +186,12 @@ void ExportHandlingTest::cleanup()
 // a rebuilt work-days line, or the command repeated one sprint back.
 void ExportHandlingTest::handle(const QByteArray &data, Outcome outcome)
 {
-    const qsizetype formulas = mRecorder->keys().count(QStringLiteral("BV_workDays"));
+    const qsizetype formulas = mRecorder->keys().count(ChangeKey::workDays);
     const qsizetype loads = mWindows->record.loads.size();
     mModel->downloadReceivedData(data);
     if (outcome == Outcome::Formula)
-        QTRY_COMPARE_WITH_TIMEOUT(mRecorder->keys().count(QStringLiteral("BV_workDays")),
-                                  formulas + 1, kTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(mRecorder->keys().count(ChangeKey::workDays), formulas + 1,
+                                  kTimeout);
     else
         QTRY_COMPARE_WITH_TIMEOUT(mWindows->record.loads.size(), loads + 1, kTimeout);
 }
@@ -232,7 +233,7 @@ void ExportHandlingTest::export_savesOpensAndSetsFormula()
     QCOMPARE(fileContents(path), kExport);
     QCOMPARE(mLog->lines(), (QStringList{QStringLiteral("Destination path is: ") + path,
                                          QStringLiteral("Data written to ") + path}));
-    QCOMPARE(mRecorder->keys(), QStringList{QStringLiteral("BV_workDays")});
+    QCOMPARE(mRecorder->keys(), QStringList{ChangeKey::workDays});
     QCOMPARE(workDays(), QStringLiteral("2020-03-20 11:59 PM\t=ROUND(D2-C2,0)"));
 
     // A second export replaces the first whole.
@@ -285,7 +286,7 @@ void ExportHandlingTest::empty_optionOff_removesFileOnly()
     settleWithSearchResult();
     QCOMPARE(logged, QStringList{QStringLiteral("Destination path is: ") + destination()});
     // Only the settling search result was reported, and only its page loaded.
-    QCOMPARE(mRecorder->keys(), QStringList{QStringLiteral("BV_workDays")});
+    QCOMPARE(mRecorder->keys(), QStringList{ChangeKey::workDays});
     QCOMPARE(mWindows->record.loads, (QStringList{kExportPage, kSearchPage}));
     QVERIFY(mThreadWorkspace.openedFiles.isEmpty());
     QCOMPARE(mModel->sprintEndDate(), kEndDate);
@@ -311,7 +312,7 @@ void ExportHandlingTest::empty_optionOn_stepsBackThenRepeatsCommand()
     // The command must come after the step back has been reported.
     qsizetype loadsAtStepBack = -1;
     mModel->addObserver(this, [this, &loadsAtStepBack](const ModelNotification &n) {
-        if (n.userInfo.contains(QStringLiteral("BV_sprintEndDate")))
+        if (n.userInfo.contains(ChangeKey::sprintEndDate))
             loadsAtStepBack = mWindows->record.loads.size();
     });
     handle(QByteArray(), Outcome::Retry);
@@ -420,10 +421,10 @@ void ExportHandlingTest::failedWrite_keepsOldFileAndItsFormula()
     QTRY_VERIFY_WITH_TIMEOUT(!mModel->isJiraBusy(), kTimeout);
     // Results are handled in order: once the search's formula is in, the failed export has been
     // handled, and it posted none of its own.
-    const qsizetype formulas = mRecorder->keys().count(QStringLiteral("BV_workDays"));
+    const qsizetype formulas = mRecorder->keys().count(ChangeKey::workDays);
     mModel->jiraSearch();
     handle("Key,Summary,Created\r\nABC-1,x,2020-03-16\r\n", Outcome::Formula);
-    QCOMPARE(mRecorder->keys().count(QStringLiteral("BV_workDays")), formulas + 1);
+    QCOMPARE(mRecorder->keys().count(ChangeKey::workDays), formulas + 1);
     QVERIFY(!mLog->contains(QStringLiteral("Data written to ") + destination()));
     QCOMPARE(fileContents(kept), QByteArray("earlier export"));
     QVERIFY(mThreadWorkspace.openedFiles.isEmpty());
@@ -458,7 +459,7 @@ void ExportHandlingTest::failedWrite_saysWhatHappened()
     mModel->downloadReceivedData(kExport);
     QTRY_VERIFY_WITH_TIMEOUT(!mModel->isJiraBusy(), kTimeout);
     const QString folder = QFileInfo(destination()).path();
-    QCOMPARE(mRecorder->last(QStringLiteral("BV_status")).toString(),
+    QCOMPARE(mRecorder->last(ChangeKey::status).toString(),
              QStringLiteral("JIRA.csv could not be written: %1; the previous file was kept")
                  .arg(reason.replace(QStringLiteral("{folder}"), folder)));
     const QStringList lines = mLog->lines();

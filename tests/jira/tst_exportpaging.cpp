@@ -2,6 +2,7 @@
 // pages until one is not full, says how far it has come, and saves the pages as one export, or
 // nothing when a page fails or the user stops. The browser window is a fake that a test answers.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "ExportRecords.h"
 #include "FakeBrowserWindow.h"
 #include "FakeModelFixture.h"
@@ -73,7 +74,7 @@ private Q_SLOTS:
     void user_endsThePaging_andNothingIsSaved();
 
 private:
-    QString status() const { return mRecorder->last(QStringLiteral("BV_status")).toString(); }
+    QString status() const { return mRecorder->last(ChangeKey::status).toString(); }
     QString destination() const { return mHome->path() + QStringLiteral("/Downloads/JIRA.csv"); }
     void keepAnEarlierFile();
     QByteArray savedFile() const;
@@ -174,7 +175,7 @@ void ExportPagingTest::fullPages_areFollowedUntilAShortOne_andSavedAsOne()
     QCOMPARE(pageAddresses().size(), 2);
     QCOMPARE(mWorkspace.openedFiles.size(), 1);
     // "Created" moved one column to the right with the merged header.
-    QVERIFY(mRecorder->last(QStringLiteral("BV_workDays"))
+    QVERIFY(mRecorder->last(ChangeKey::workDays)
                 .toString()
                 .endsWith(QStringLiteral("\t=ROUND(E2-D2,0)")));
     QVERIFY(!mModel->isJiraBusy());

@@ -1,6 +1,7 @@
 // What the status line says about the Jira commands, one chain at a time, and Stop: the model
 // against a fake browser window, with the real timers.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "ExportRecords.h"
 #include "FakeBrowserWindow.h"
 #include "FakeModelFixture.h"
@@ -86,7 +87,7 @@ private Q_SLOTS:
     void issueCount_readsRecordsAsCsv();
 
 private:
-    QString status() const { return mRecorder->last(QStringLiteral("BV_status")).toString(); }
+    QString status() const { return mRecorder->last(ChangeKey::status).toString(); }
     QString destination() const { return mHome->path() + QStringLiteral("/Downloads/JIRA.csv"); }
     // Runs an export, or a search with skip-none-found, up to the click on its CSV link.
     // Runs the chain up to the fetch of the export that its click started.
@@ -243,7 +244,7 @@ void JiraStatusTest::outcome_isSaidInTheStatusLine()
     QTRY_VERIFY2_WITH_TIMEOUT(QRegularExpression(expected).match(status()).hasMatch(),
                               qPrintable(status()), kTimeout);
     QCOMPARE(mModel->isJiraBusy(), stillBusy);
-    QCOMPARE(mRecorder->last(QStringLiteral("BV_busy")).toBool(), stillBusy);
+    QCOMPARE(mRecorder->last(ChangeKey::busy).toBool(), stillBusy);
 }
 
 void JiraStatusTest::steps_areSaidAsTheyRun()

@@ -1,6 +1,7 @@
 // Opening an issue of the sprint report in the browser window: where Jira shows it, and that it
 // is browsing, not a command; and the saved export that the report follows.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "FakeBrowserWindow.h"
 #include "FakeModelFixture.h"
 #include "IssueAddress.h"
@@ -121,8 +122,8 @@ void ShowIssueTest::export_saved_isAnnouncedForTheReport()
 {
     mModel->downloadCSV();
     mModel->downloadReceivedData("Issue key,Created,Resolved\r\nABC-1,17/Feb/20 8:05 AM,\r\n");
-    QTRY_VERIFY(mRecorder->last(u"BV_exportSaved"_s).isValid());
-    QCOMPARE(mRecorder->last(u"BV_exportSaved"_s).toString(),
+    QTRY_VERIFY(mRecorder->last(ChangeKey::exportSaved).isValid());
+    QCOMPARE(mRecorder->last(ChangeKey::exportSaved).toString(),
              mHome->path() + u"/Downloads/JIRA.csv"_s);
 }
 
@@ -131,7 +132,7 @@ void ShowIssueTest::export_ofASearch_isNotAnnounced()
     mModel->jiraSearch();
     mModel->downloadReceivedData("Issue key,Created,Resolved\r\nABC-1,17/Feb/20 8:05 AM,\r\n");
     QTRY_VERIFY(!mModel->isJiraBusy());
-    QVERIFY(!mRecorder->last(u"BV_exportSaved"_s).isValid());
+    QVERIFY(!mRecorder->last(ChangeKey::exportSaved).isValid());
 }
 
 QTEST_GUILESS_MAIN(ShowIssueTest)

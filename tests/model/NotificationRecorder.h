@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 
 #include <QList>
 #include <QPair>
@@ -36,7 +37,7 @@ public:
     {
         QStringList result;
         for (const auto &entry : entries) {
-            if (entry.first == QLatin1String("BV_status"))
+            if (entry.first == ChangeKey::status)
                 result.append(entry.second.toString());
         }
         return result;
@@ -58,8 +59,7 @@ public:
 private:
     static bool isOwnKey(const QString &key)
     {
-        return key == QLatin1String("BV_status") || key == QLatin1String("BV_busy") ||
-               key == QLatin1String("BV_exportSaved");
+        return key == ChangeKey::status || key == ChangeKey::busy || key == ChangeKey::exportSaved;
     }
     void record(const ModelNotification &notification)
     {

@@ -1,5 +1,6 @@
 // The model's defaults, which setters compare or recompute, and how notifications are delivered.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "ModelFakes.h"
 #include "NotificationRecorder.h"
 #include "TemporaryHome.h"
@@ -8,10 +9,10 @@
 
 namespace {
 
-const QStringList kRecomputation{"BV_sprintEndDate",       "BV_daysField",
-                                 "BV_sprintDurationPopUp", "BV_engineeringQueryName",
-                                 "BV_individualQueryName", "BV_sprintStartDate",
-                                 "BV_queryText",           "BV_workDays"};
+const QStringList kRecomputation{ChangeKey::sprintEndDate,       ChangeKey::daysField,
+                                 ChangeKey::sprintDurationPopUp, ChangeKey::engineeringQueryName,
+                                 ChangeKey::individualQueryName, ChangeKey::sprintStartDate,
+                                 ChangeKey::queryText,           ChangeKey::workDays};
 
 QDateTime endDate()
 {
@@ -111,14 +112,14 @@ void ModelNotificationsTest::setter_newValue_recomputesInOrder_data()
     }) << kRecomputation;
     QTest::newRow("new engineering name posts it twice")
         << std::function([](BrevantModel &m) { m.setEngineeringQueryName(QStringLiteral("Bugs")); })
-        << QStringList{"BV_engineeringQueryName"} + kRecomputation;
+        << QStringList{ChangeKey::engineeringQueryName} + kRecomputation;
     QTest::newRow("new individual name posts it twice")
         << std::function([](BrevantModel &m) { m.setIndividualQueryName(QStringLiteral("Other")); })
-        << QStringList{"BV_individualQueryName"} + kRecomputation;
+        << QStringList{ChangeKey::individualQueryName} + kRecomputation;
     QTest::newRow("same tab identifier still posts and recomputes")
         << std::function(
                [](BrevantModel &m) { m.setQueryTabIdentifier(QStringLiteral("Engineering")); })
-        << QStringList{"BV_queryTabIdentifier"} + kRecomputation;
+        << QStringList{ChangeKey::queryTabIdentifier} + kRecomputation;
     QTest::newRow("same user name still recomputes")
         << std::function([](BrevantModel &m) { m.setJiraUsername(QStringLiteral("teamlead7")); })
         << kRecomputation;
@@ -159,9 +160,10 @@ void ModelNotificationsTest::recompute_leavesOutNoneValues()
     mModel->updateQueryParameters();
 
     QCOMPARE(mRecorder->keys(),
-             (QStringList{"BV_sprintEndDate", "BV_daysField", "BV_sprintDurationPopUp",
-                          "BV_engineeringQueryName", "BV_sprintStartDate", "BV_workDays"}));
-    QCOMPARE(mRecorder->last("BV_engineeringQueryName"), QVariant(QString()));
+             (QStringList{ChangeKey::sprintEndDate, ChangeKey::daysField,
+                          ChangeKey::sprintDurationPopUp, ChangeKey::engineeringQueryName,
+                          ChangeKey::sprintStartDate, ChangeKey::workDays}));
+    QCOMPARE(mRecorder->last(ChangeKey::engineeringQueryName), QVariant(QString()));
 }
 
 void ModelNotificationsTest::delivery_isFilteredBySenderAndName()
@@ -208,11 +210,11 @@ void ModelNotificationsTest::delivery_observerRemovedDuringDelivery_getsNoMore()
 void ModelNotificationsTest::post_noneNameOrValue_postsNothing()
 {
     QVERIFY(!mModel->updateParameter(std::nullopt, QStringLiteral("x")));
-    QVERIFY(!mModel->updateParameter(QStringLiteral("BV_daysField"), QVariant()));
-    mModel->postNotificationName(std::nullopt, {{"BV_daysField", "1"}});
+    QVERIFY(!mModel->updateParameter(ChangeKey::daysField, QVariant()));
+    mModel->postNotificationName(std::nullopt, {{ChangeKey::daysField, "1"}});
     QVERIFY(mRecorder->entries.isEmpty());
 
-    QVERIFY(mModel->updateParameter(QStringLiteral("BV_daysField"), QString()));
+    QVERIFY(mModel->updateParameter(ChangeKey::daysField, QString()));
     QCOMPARE(mRecorder->entries.size(), 1);
 }
 

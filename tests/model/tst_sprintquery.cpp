@@ -1,5 +1,6 @@
 // The sprint window, the query text and the work-days line, from the worked example outward.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "NotificationRecorder.h"
 #include "TemporaryHome.h"
 
@@ -85,17 +86,17 @@ void SprintQueryTest::recompute_workedExample_postsEightValuesInOrder()
     mModel->updateQueryParameters();
 
     const QList<QPair<QString, QVariant>> expected{
-        {"BV_sprintEndDate", utc(2020, 3, 27)},
-        {"BV_daysField", QStringLiteral("14")},
-        {"BV_sprintDurationPopUp", QStringLiteral("14")},
-        {"BV_engineeringQueryName", QStringLiteral("Velocity")},
-        {"BV_individualQueryName", QStringLiteral("Mine")},
-        {"BV_sprintStartDate", utc(2020, 3, 14)},
-        {"BV_queryText",
+        {ChangeKey::sprintEndDate, utc(2020, 3, 27)},
+        {ChangeKey::daysField, QStringLiteral("14")},
+        {ChangeKey::sprintDurationPopUp, QStringLiteral("14")},
+        {ChangeKey::engineeringQueryName, QStringLiteral("Velocity")},
+        {ChangeKey::individualQueryName, QStringLiteral("Mine")},
+        {ChangeKey::sprintStartDate, utc(2020, 3, 14)},
+        {ChangeKey::queryText,
          QStringLiteral("project = ABC AND assignee = teamlead7 AND created >= 2020-03-14 AND "
                         "created <= 2020-03-27 AND status changed to Done DURING (2020-03-14, "
                         "2020-03-27) AND resolved >= 2020-03-14 AND resolved <= 2020-03-27")},
-        {"BV_workDays", QStringLiteral("2020-03-20 11:59 PM\t=ROUND(K2-J2,0)")},
+        {ChangeKey::workDays, QStringLiteral("2020-03-20 11:59 PM\t=ROUND(K2-J2,0)")},
     };
     QCOMPARE(mRecorder->entries, expected);
     QCOMPARE(mRecorder->payloadsWithOtherThanOneKey, 0);
@@ -154,15 +155,18 @@ void SprintQueryTest::recompute_durationVariations()
 
     mModel->updateQueryParameters();
 
-    QCOMPARE(mRecorder->last("BV_daysField").toString(), QString::number(duration));
-    QCOMPARE(mRecorder->last("BV_sprintDurationPopUp").toString(), popUp);
-    QCOMPARE(
-        mRecorder->last("BV_sprintStartDate").toDateTime().toUTC().date().toString(Qt::ISODate),
-        startDay);
-    QCOMPARE(mRecorder->last("BV_queryText").toString(),
+    QCOMPARE(mRecorder->last(ChangeKey::daysField).toString(), QString::number(duration));
+    QCOMPARE(mRecorder->last(ChangeKey::sprintDurationPopUp).toString(), popUp);
+    QCOMPARE(mRecorder->last(ChangeKey::sprintStartDate)
+                 .toDateTime()
+                 .toUTC()
+                 .date()
+                 .toString(Qt::ISODate),
+             startDay);
+    QCOMPARE(mRecorder->last(ChangeKey::queryText).toString(),
              during % QStringLiteral(" created >= ") % startDay %
                  QStringLiteral(" AND created <= 2020-03-27"));
-    QCOMPARE(mRecorder->last("BV_workDays").toString(),
+    QCOMPARE(mRecorder->last(ChangeKey::workDays).toString(),
              workDays % QStringLiteral("\t=ROUND(K2-J2,0)"));
 }
 
@@ -206,7 +210,7 @@ void SprintQueryTest::placeholders()
 
     mModel->setJiraUsername(user);
 
-    QCOMPARE(mRecorder->last("BV_queryText").toString(), query);
+    QCOMPARE(mRecorder->last(ChangeKey::queryText).toString(), query);
 }
 
 void SprintQueryTest::recompute_withoutTemplate_postsNoQueryButWorkDays_data()
@@ -233,8 +237,8 @@ void SprintQueryTest::recompute_withoutTemplate_postsNoQueryButWorkDays()
 
     mModel->setQueryTabIdentifier(tab);
 
-    QVERIFY(!mRecorder->keys().contains("BV_queryText"));
-    QCOMPARE(mRecorder->keys().last(), QStringLiteral("BV_workDays"));
+    QVERIFY(!mRecorder->keys().contains(ChangeKey::queryText));
+    QCOMPARE(mRecorder->keys().last(), ChangeKey::workDays);
 }
 
 void SprintQueryTest::dayText_lateEveningWestOfUtc_isNextCalendarDay()
@@ -244,8 +248,8 @@ void SprintQueryTest::dayText_lateEveningWestOfUtc_isNextCalendarDay()
 
     mModel->setSprintEndDate(lateEvening);
 
-    QCOMPARE(mRecorder->last("BV_queryText").toString(), QStringLiteral("2020-03-28"));
-    QCOMPARE(mRecorder->last("BV_sprintEndDate").toDateTime(), lateEvening);
+    QCOMPARE(mRecorder->last(ChangeKey::queryText).toString(), QStringLiteral("2020-03-28"));
+    QCOMPARE(mRecorder->last(ChangeKey::sprintEndDate).toDateTime(), lateEvening);
 }
 
 void SprintQueryTest::sprintMoves_data()
@@ -269,7 +273,7 @@ void SprintQueryTest::sprintMoves()
 
     mModel->previousSprint();
     QCOMPARE(mModel->sprintEndDate(), previousEnd);
-    QCOMPARE(mRecorder->keys().first(), QStringLiteral("BV_sprintEndDate"));
+    QCOMPARE(mRecorder->keys().first(), ChangeKey::sprintEndDate);
 
     mModel->setSprintEndDate(utc(2020, 3, 27));
     mModel->nextSprint();
@@ -319,7 +323,7 @@ void SprintQueryTest::startDate_setsDurationFromInterval()
 
     QCOMPARE(mModel->sprintDurationDays(), duration);
     QCOMPARE(mModel->sprintEndDate(), utc(2020, 3, 27));
-    QCOMPARE(mRecorder->last("BV_queryText").toString(), startDay);
+    QCOMPARE(mRecorder->last(ChangeKey::queryText).toString(), startDay);
 }
 
 void SprintQueryTest::hugeDurations_stayValidAndPinned_data()
@@ -346,11 +350,11 @@ void SprintQueryTest::hugeDurations_stayValidAndPinned()
     setUpWorkedExample(duration, QStringLiteral("{startDate}"));
 
     mModel->updateQueryParameters();
-    const QDateTime start = mRecorder->last("BV_sprintStartDate").toDateTime();
+    const QDateTime start = mRecorder->last(ChangeKey::sprintStartDate).toDateTime();
     QVERIFY(start.isValid());
     QCOMPARE(start.time(), QTime(17, 30));
-    QCOMPARE(mRecorder->last("BV_queryText").toString(), startDay);
-    QVERIFY(mRecorder->last("BV_workDays").toString().contains(QStringLiteral(" 11:59 ")));
+    QCOMPARE(mRecorder->last(ChangeKey::queryText).toString(), startDay);
+    QVERIFY(mRecorder->last(ChangeKey::workDays).toString().contains(QStringLiteral(" 11:59 ")));
 
     mModel->previousSprint();
     QCOMPARE(mModel->sprintEndDate()->date().toString(Qt::ISODate), previousEndDay);
@@ -367,7 +371,7 @@ void SprintQueryTest::extremeEndDate_movesWithoutOverflow()
         mModel->setSprintEndDate(extreme);
         mModel->previousSprint();
         mModel->nextSprint();
-        QVERIFY(mRecorder->last("BV_sprintStartDate").toDateTime().isValid());
+        QVERIFY(mRecorder->last(ChangeKey::sprintStartDate).toDateTime().isValid());
     }
 }
 

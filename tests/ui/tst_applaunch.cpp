@@ -1,5 +1,6 @@
 // The program itself, started as a user starts it: the choices written when the desktop tells
 // it to quit, and restored by the next start.
+#include "ChangeKeys.h"
 #include "TemporaryHome.h"
 
 #include <QProcess>
@@ -59,18 +60,18 @@ void AppLaunchTest::terminate_writesChoices_nextLaunchRestoresThem()
     start();
     QVERIFY(!QTest::currentTestFailed());
     stopWithSignal();
-    const QVariant firstEnd = storedChoices().value(QStringLiteral("BV_sprintEndDate"));
+    const QVariant firstEnd = storedChoices().value(ChangeKey::sprintEndDate);
     QVERIFY(firstEnd.isValid());
-    QCOMPARE(storedChoices().value(QStringLiteral("BV_jiraUsername")).toString(),
+    QCOMPARE(storedChoices().value(ChangeKey::jiraUsername).toString(),
              QStringLiteral("currentUser()"));
     // The first launch adopted the first engineering template.
-    QVERIFY(!storedChoices().value(QStringLiteral("BV_engineeringQueryName")).toString().isEmpty());
+    QVERIFY(!storedChoices().value(ChangeKey::engineeringQueryName).toString().isEmpty());
 
     start();
     QVERIFY(!QTest::currentTestFailed());
     stopWithSignal();
     // Had the second launch not restored the end date, it would have stored its own "now".
-    QCOMPARE(storedChoices().value(QStringLiteral("BV_sprintEndDate")), firstEnd);
+    QCOMPARE(storedChoices().value(ChangeKey::sprintEndDate), firstEnd);
 }
 
 QTEST_GUILESS_MAIN(AppLaunchTest)

@@ -1,6 +1,7 @@
 // The program quits however the user or the desktop asks, also while the browser window is open
 // and a Jira command is under way: the process ends, with status 0 and the choices written.
 // Runs the program itself on the test's X display, against the stand-in Jira.
+#include "ChangeKeys.h"
 #include "DesktopInput.h"
 #include "StandinServer.h"
 #include "TemporaryHome.h"
@@ -198,7 +199,7 @@ void AppQuitTest::quit_duringJiraCommand_endsWithChoicesWritten()
     QCOMPARE(mProgram.exitStatus(), QProcess::NormalExit);
     QCOMPARE(mProgram.exitCode(), 0);
     const QSettings choices(settingsPath(), QSettings::IniFormat);
-    QVERIFY(choices.value(QStringLiteral("BV_sprintEndDate")).isValid());
+    QVERIFY(choices.value(ChangeKey::sprintEndDate).isValid());
     QVERIFY2(!mLog.contains("Release of profile requested"), qPrintable(logTail()));
 }
 

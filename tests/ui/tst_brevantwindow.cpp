@@ -1,6 +1,7 @@
 // The main window driven as a user drives it, by object name, over a model with fake services.
 #include "BrevantModel.h"
 #include "BrevantWC.h"
+#include "ChangeKeys.h"
 #include "FakeBrowserWindow.h"
 #include "LogCapture.h"
 #include "ModelFakes.h"
@@ -570,7 +571,7 @@ void BrevantWindowTest::statusLine_longOutcome_wrapsWithWholeTextInToolTip()
     const int narrowest = window.minimumSizeHint().width();
     const QString outcome = QStringLiteral("Saved 1,234 issues to ~/Downloads/JIRA.csv; ") +
                             QStringLiteral("the export was fetched in 3 pages. ").repeated(4);
-    mModel->updateParameter(QStringLiteral("BV_status"), outcome);
+    mModel->updateParameter(ChangeKey::status, outcome);
     auto *status = control<QLabel>("statusText");
     QCOMPARE(status->text(), outcome);
     QCOMPARE(status->toolTip(), outcome);
@@ -600,12 +601,12 @@ void BrevantWindowTest::notification_unknownKey_logsAndChangesNothing()
 {
     openWindow();
     const LogCapture log;
-    mModel->updateParameter(QStringLiteral("BV_jiraUsername"), QStringLiteral("someone"));
+    mModel->updateParameter(ChangeKey::jiraUsername, QStringLiteral("someone"));
     QCOMPARE(log.lines(), QStringList{"Unrecognized notification key: BV_jiraUsername"});
     QCOMPARE(control<QLineEdit>("jiraUsernameField")->text(), QStringLiteral("currentUser()"));
     // The keys after an unknown one are still shown.
     mModel->postNotificationName(kModelNotificationName,
-                                 {{"BV_bogus", 1}, {"BV_daysField", QStringLiteral("99")}});
+                                 {{"BV_bogus", 1}, {ChangeKey::daysField, QStringLiteral("99")}});
     QCOMPARE(log.count(QStringLiteral("Unrecognized notification key: BV_bogus")), 1);
     QCOMPARE(control<QLineEdit>("daysField")->text(), QStringLiteral("99"));
 }
@@ -616,7 +617,7 @@ void BrevantWindowTest::closedWindow_modelChangesReachNothing()
     QVERIFY(mWindow->close());
     const LogCapture log;
     mModel->nextSprint();
-    mModel->updateParameter(QStringLiteral("BV_jiraUsername"), QStringLiteral("someone"));
+    mModel->updateParameter(ChangeKey::jiraUsername, QStringLiteral("someone"));
     QCOMPARE(log.lines(), QStringList());
     QCOMPARE(control<QDateTimeEdit>("sprintEndDatePicker")->dateTime(), endDate());
     QCOMPARE(control<QLineEdit>("workDays")->text(),
