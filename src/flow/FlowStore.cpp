@@ -234,9 +234,15 @@ bool FlowStore::save(const Refresh &refresh, QString *error, const Progress &pro
 bool FlowStore::writeRefresh(const Refresh &refresh, const Progress &progress)
 {
     const qint64 site = ensureSite(refresh.site);
-    if (site < 0)
+    if (site < 0 || !writeStatuses(site, refresh.download.statuses) ||
+        !writeIssues(site, refresh.download.issues, progress))
         return false;
-    const JiraHistoryDownload &download = refresh.download;
+    const qint64 queryId = markQuery(site, refresh);
+    return queryId >= 0 && writeMembers(queryId, refresh.download.memberKeys);
+}
+
+bool FlowStore::writeStatuses(qint64 site, const QList<JiraStatusInfo> &statuses)
+{
     QSqlQuery forget =
         prepared(mConnection, QStringLiteral("DELETE FROM statuses WHERE site_id = ?"));
     forget.addBindValue(site);
@@ -244,7 +250,7 @@ bool FlowStore::writeRefresh(const Refresh &refresh, const Progress &progress)
         return false;
     QSqlQuery status =
         prepared(mConnection, QStringLiteral("INSERT INTO statuses VALUES (?, ?, ?, ?)"));
-    for (const JiraStatusInfo &info : download.statuses) {
+    for (const JiraStatusInfo &info : statuses) {
         status.bindValue(0, site);
         status.bindValue(1, info.id);
         status.bindValue(2, info.name);
@@ -252,10 +258,16 @@ bool FlowStore::writeRefresh(const Refresh &refresh, const Progress &progress)
         if (!run(status))
             return false;
     }
+    return true;
+}
+
+bool FlowStore::writeIssues(qint64 site, const QList<JiraIssueRecord> &issues,
+                            const Progress &progress)
+{
     QSqlQuery issue = prepared(
         mConnection, QStringLiteral("INSERT OR REPLACE INTO issues VALUES (?, ?, ?, ?, ?, ?, ?)"));
     qsizetype written = 0;
-    for (const JiraIssueRecord &record : download.issues) {
+    for (const JiraIssueRecord &record : issues) {
         issue.bindValue(0, site);
         issue.bindValue(1, record.key);
         issue.bindValue(2, record.summary);
@@ -266,8 +278,13 @@ bool FlowStore::writeRefresh(const Refresh &refresh, const Progress &progress)
         if (!run(issue))
             return false;
         if (progress)
-            progress(++written, download.issues.size());
+            progress(++written, issues.size());
     }
+    return true;
+}
+
+qint64 FlowStore::markQuery(qint64 site, const Refresh &refresh)
+{
     QSqlQuery mark = prepared(
         mConnection,
         QStringLiteral("INSERT INTO queries (site_id, jql, refreshed_ms, rest_shape) "
@@ -276,26 +293,30 @@ bool FlowStore::writeRefresh(const Refresh &refresh, const Progress &progress)
     mark.addBindValue(site);
     mark.addBindValue(refresh.query);
     mark.addBindValue(refresh.markMsecs);
-    mark.addBindValue(download.shape == JiraRestShape::Cloud ? QStringLiteral("cloud")
-                                                             : QStringLiteral("server"));
+    mark.addBindValue(refresh.download.shape == JiraRestShape::Cloud ? QStringLiteral("cloud")
+                                                                     : QStringLiteral("server"));
     if (!run(mark))
-        return false;
+        return -1;
     QSqlQuery queryId = prepared(
         mConnection, QStringLiteral("SELECT id FROM queries WHERE site_id = ? AND jql = ?"));
     queryId.addBindValue(site);
     queryId.addBindValue(refresh.query);
     if (!run(queryId) || !queryId.next())
-        return false;
-    const qint64 id = queryId.value(0).toLongLong();
+        return -1;
+    return queryId.value(0).toLongLong();
+}
+
+bool FlowStore::writeMembers(qint64 queryId, const QStringList &keys)
+{
     QSqlQuery leave =
         prepared(mConnection, QStringLiteral("DELETE FROM query_issues WHERE query_id = ?"));
-    leave.addBindValue(id);
+    leave.addBindValue(queryId);
     if (!run(leave))
         return false;
     QSqlQuery member =
         prepared(mConnection, QStringLiteral("INSERT OR IGNORE INTO query_issues VALUES (?, ?)"));
-    for (const QString &key : download.memberKeys) {
-        member.bindValue(0, id);
+    for (const QString &key : keys) {
+        member.bindValue(0, queryId);
         member.bindValue(1, key);
         if (!run(member))
             return false;

@@ -57,6 +57,11 @@ private:
     std::optional<qint64> siteId(const QString &site) const;
     qint64 ensureSite(const QString &site);
     bool writeRefresh(const Refresh &refresh, const Progress &progress);
+    bool writeStatuses(qint64 site, const QList<JiraStatusInfo> &statuses);
+    bool writeIssues(qint64 site, const QList<JiraIssueRecord> &issues, const Progress &progress);
+    // The query's row, marked as refreshed now; its id, or -1.
+    qint64 markQuery(qint64 site, const Refresh &refresh);
+    bool writeMembers(qint64 queryId, const QStringList &keys);
 
     QString mConnection;
 };

@@ -150,6 +150,14 @@ QWidget *FlowWC::createQueryBar()
     auto *bar = new QWidget;
     auto *grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
+    addQueryRow(grid);
+    addPeriodRow(grid);
+    connectQueryBar();
+    return bar;
+}
+
+void FlowWC::addQueryRow(QGridLayout *grid)
+{
     mQuery = new QLineEdit;
     mQuery->setObjectName(QStringLiteral("flowQuery"));
     mQuery->setPlaceholderText(tr("Any JQL, e.g. project = ABC"));
@@ -166,7 +174,10 @@ QWidget *FlowWC::createQueryBar()
     grid->addWidget(mRefreshButton, 0, 5);
     grid->addWidget(mStopButton, 0, 6);
     qobject_cast<QLabel *>(grid->itemAtPosition(0, 0)->widget())->setBuddy(mQuery);
+}
 
+void FlowWC::addPeriodRow(QGridLayout *grid)
+{
     mPeriodChoice = new QComboBox;
     mPeriodChoice->setObjectName(QStringLiteral("flowPeriod"));
     for (const int weeks : {4, 12, 26, 52})
@@ -196,7 +207,10 @@ QWidget *FlowWC::createQueryBar()
     grid->addWidget(mSignInButton, 1, 5, 1, 2);
     grid->addWidget(mMessage, 2, 0, 1, 7);
     grid->setColumnStretch(4, 1);
+}
 
+void FlowWC::connectQueryBar()
+{
     connect(mRefreshButton, &QPushButton::clicked, this, &FlowWC::refresh);
     connect(mQuery, &QLineEdit::returnPressed, this, &FlowWC::refresh);
     connect(mStopButton, &QPushButton::clicked, this, &FlowWC::stop);
@@ -204,7 +218,6 @@ QWidget *FlowWC::createQueryBar()
     connect(mPeriodChoice, &QComboBox::currentIndexChanged, this, &FlowWC::periodChosen);
     connect(mFrom, &QDateEdit::dateChanged, this, &FlowWC::analyse);
     connect(mTo, &QDateEdit::dateChanged, this, &FlowWC::analyse);
-    return bar;
 }
 
 QWidget *FlowWC::createFigures()

@@ -17,6 +17,7 @@ class BrevantModel;
 class QChartView;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QNetworkAccessManager;
@@ -54,6 +55,10 @@ Q_SIGNALS:
 
 private:
     QWidget *createQueryBar();
+    void addQueryRow(QGridLayout *grid);
+    // The period, its dates, the progress and the message below the query.
+    void addPeriodRow(QGridLayout *grid);
+    void connectQueryBar();
     QWidget *createFigures();
     QWidget *createButtons();
     QWidget *createRules();
