@@ -2,9 +2,9 @@
 #include "BrevantModel.h"
 
 #include "BrowserWindow.h"
+#include "ChangeKeys.h"
 #include "Clipboard.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -65,8 +65,7 @@ void BrevantModel::setSkipNoneFound(bool skip)
 void BrevantModel::setQueryTabIdentifier(const OptionalString &identifier)
 {
     mQueryTabIdentifier = identifier;
-    updateParameter(QStringLiteral("BV_queryTabIdentifier"),
-                    identifier ? QVariant(*identifier) : QVariant());
+    updateParameter(ChangeKey::queryTabIdentifier, identifier ? QVariant(*identifier) : QVariant());
     updateQueryParameters();
 }
 
@@ -76,7 +75,7 @@ void BrevantModel::setEngineeringQueryName(const OptionalString &name)
     if (mEngineeringQueryName && mEngineeringQueryName == name)
         return;
     mEngineeringQueryName = name;
-    updateParameter(QStringLiteral("BV_engineeringQueryName"), name ? QVariant(*name) : QVariant());
+    updateParameter(ChangeKey::engineeringQueryName, name ? QVariant(*name) : QVariant());
     updateQueryParameters();
 }
 
@@ -85,7 +84,7 @@ void BrevantModel::setIndividualQueryName(const OptionalString &name)
     if (mIndividualQueryName && mIndividualQueryName == name)
         return;
     mIndividualQueryName = name;
-    updateParameter(QStringLiteral("BV_individualQueryName"), name ? QVariant(*name) : QVariant());
+    updateParameter(ChangeKey::individualQueryName, name ? QVariant(*name) : QVariant());
     updateQueryParameters();
 }
 
@@ -128,35 +127,18 @@ void BrevantModel::removeObserver(const void *observer)
 void BrevantModel::addObserver(const void *observer, NotificationHandler handler,
                                const QString &name)
 {
-    removeObserver(observer, name);
-    mObservers.push_back({observer, name, std::move(handler)});
+    mNotifications.addObserver(observer, std::move(handler), name);
 }
 
 void BrevantModel::removeObserver(const void *observer, const QString &name)
 {
-    std::erase_if(mObservers, [&](const Observer &entry) {
-        return entry.observer == observer && entry.name == name;
-    });
+    mNotifications.removeObserver(observer, name);
 }
 
 void BrevantModel::postNotificationName(const OptionalString &name, const QVariantMap &userInfo)
 {
-    if (!name)
-        return;
-    const ModelNotification notification{*name, this, userInfo};
-    // Observers may unregister (or register others) while they handle a notification, so walk a
-    // snapshot and skip any entry that has gone in the meantime.
-    const std::vector<Observer> snapshot = mObservers;
-    for (const Observer &entry : snapshot) {
-        if (entry.name != *name)
-            continue;
-        const bool stillRegistered =
-            std::any_of(mObservers.begin(), mObservers.end(), [&](const Observer &current) {
-                return current.observer == entry.observer && current.name == entry.name;
-            });
-        if (stillRegistered)
-            entry.handler(notification);
-    }
+    if (name)
+        mNotifications.post({*name, this, userInfo});
 }
 
 bool BrevantModel::updateParameter(const OptionalString &key, const QVariant &value)

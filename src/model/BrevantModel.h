@@ -5,10 +5,12 @@
 // empty QString is an empty name. The same holds for the end date and the dictionaries.
 #pragma once
 
+#include "Dictionaries.h"
 #include "ExportFile.h"
 #include "JiraCommand.h"
 #include "ModelNotification.h"
 #include "ModelServices.h"
+#include "NotificationCenter.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,13 +23,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class BrowserWindow;
-
-using OptionalString = std::optional<QString>;
-using StringDictionary = QMap<QString, QString>;
-using JiraUsersDictionary = QMap<QString, StringDictionary>;
 
 class BrevantModel final : public QObject
 {
@@ -166,13 +163,7 @@ private:
     void reportExport(const QByteArray &data, const ExportFile::Stored &file, const QString &note,
                       bool stoppedMeanwhile);
     void handleEmptyExport();
-
-    struct Observer
-    {
-        const void *observer;
-        QString name;
-        NotificationHandler handler;
-    };
+    OptionalString chosenTemplate() const;
 
     std::optional<QDateTime> mSprintEndDate;
     qint64 mSprintDurationDays = 14;
@@ -197,5 +188,5 @@ private:
     ExportFile::Writer mExportWriter;
 
     ModelServices mServices;
-    std::vector<Observer> mObservers;
+    NotificationCenter mNotifications;
 };

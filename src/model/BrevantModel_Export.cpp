@@ -1,64 +1,23 @@
 // What happens to an export that a Jira command fetched: kept as JIRA.csv, an empty result stepped
 // over one sprint back, and the work-days formula taken from the header line.
 #include "BrevantModel.h"
+#include "ChangeKeys.h"
 #include "ExportFile.h"
 #include "ExportHeader.h"
 #include "ExportRecords.h"
+#include "ExportSaver.h"
 #include "JiraCommand.h"
 #include "JiraStatus.h"
 #include "Log.h"
 #include "Workspace.h"
 
-#include <QFutureWatcher>
 #include <QPointer>
-#include <QPromise>
-#include <QThreadPool>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
 using StoredFile = ExportFile::Stored;
 
 constexpr qint32 kRetryBound = 49;
-
-// One thread, so exports reach the file and the model in the order they arrived. It lives until
-// the program ends, so a save in progress is never cut off.
-QThreadPool &exportPool()
-{
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
-}
-
-// The file work, off the main thread. The task holds no pointer to the model, which may be gone
-// by the time it finishes; its outcome comes back through the future.
-QFuture<StoredFile> storeInBackground(const QByteArray &data, bool save,
-                                      const ExportFile::Writer &writer)
-{
-    auto promise = std::make_shared<QPromise<StoredFile>>();
-    QFuture<StoredFile> future = promise->future();
-    promise->start();
-    exportPool().start([promise, data, save, writer] {
-        promise->addResult(save ? ExportFile::store(data, writer) : StoredFile());
-        promise->finish();
-    });
-    return future;
-}
-
-// Runs then with the stored file on context's thread, unless context is destroyed first.
-void whenStored(const QFuture<StoredFile> &stored, QObject *context,
-                std::function<void(const StoredFile &)> then)
-{
-    auto *watcher = new QFutureWatcher<StoredFile>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, then = std::move(then)] {
-                         watcher->deleteLater();
-                         then(watcher->result());
-                     });
-    watcher->setFuture(stored);
-}
 
 // Counts one more empty result; true while the count allows another try one sprint back.
 bool countEmptyResult(qint32 &skipCount)
@@ -83,14 +42,13 @@ void BrevantModel::downloadReceivedData(const QByteArray &data, const QString &n
                 return;
             }
             const bool save = mCommand->purpose() == JiraCommand::Purpose::Export;
-            const QFuture<StoredFile> stored =
-                storeInBackground(data, save, mExportWriter ? mExportWriter : ExportFile::Writer());
-            whenStored(stored, this,
-                       [this, data, note,
-                        command = QPointer<JiraCommand>(mCommand.get())](const StoredFile &file) {
-                           const bool stoppedMeanwhile = !command || command != mCommand.get();
-                           handleExport(data, file, note, stoppedMeanwhile);
-                       });
+            ExportSaver::store(data, save, mExportWriter, this,
+                               [this, data, note, command = QPointer<JiraCommand>(mCommand.get())](
+                                   const StoredFile &file) {
+                                   const bool stoppedMeanwhile =
+                                       !command || command != mCommand.get();
+                                   handleExport(data, file, note, stoppedMeanwhile);
+                               });
         },
         Qt::QueuedConnection);
 }
@@ -123,7 +81,7 @@ void BrevantModel::reportExport(const QByteArray &data, const StoredFile &file, 
         updateResponseDate();
     }
     if (file.path && !file.failed)
-        updateParameter(QStringLiteral("BV_exportSaved"), *file.path);
+        updateParameter(ChangeKey::exportSaved, *file.path);
     if (stoppedMeanwhile)
         return;
     const qsizetype issues = ExportRecords::issueCount(data);

@@ -6,7 +6,7 @@
 // limit are read; whatever keeps a file from being read is logged with its name.
 #pragma once
 
-#include "BrevantModel.h"
+#include "Dictionaries.h"
 
 #include <QByteArrayView>
 #include <QString>
