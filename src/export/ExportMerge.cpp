@@ -312,9 +312,11 @@ private:
             grow(record + restOfPage + restOfPage / 16);
     }
 
-    // Resizing leaves the new bytes unset, so the room costs no more than reserving it.
+    // Exactly the room asked for: resizing alone would round the allocation up to a power of
+    // two. The new bytes stay unset, so the room costs no more than reserving it.
     void grow(qsizetype room)
     {
+        mOut.reserve(mLength + room);
         mOut.resize(mLength + room);
         mData = mOut.data();
     }

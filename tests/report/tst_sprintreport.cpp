@@ -15,7 +15,7 @@ namespace {
 
 QString exportPath(const QString &name)
 {
-    return qEnvironmentVariable("BREVANT_SOURCE_DIR") + u"/tests/model/exports/"_s + name;
+    return qEnvironmentVariable("BREVANT_SOURCE_DIR") + u"/tests/report/exports/"_s + name;
 }
 
 QByteArray exportData(const QString &name)
