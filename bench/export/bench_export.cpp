@@ -56,8 +56,6 @@ struct Handling
 
 Handling handleExport(BrevantModel &model, const QByteArray &body)
 {
-    // Only the running command's export is handled, and each handling ends its command.
-    model.downloadCSV();
     bool done = false;
     model.addObserver(&done, [&done](const ModelNotification &) { done = true; });
     PeakMemory::reset();
@@ -90,6 +88,7 @@ int main(int argc, char **argv)
     services.workspace = &workspace;
     BrevantModel model(services);
     model.setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
+    model.downloadCSV();
 
     const QByteArray body = makeExport();
     const QString plainPath = home.path() + QStringLiteral("/plain.csv");
