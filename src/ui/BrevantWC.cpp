@@ -1,6 +1,7 @@
 #include "BrevantWC.h"
 
 #include "BrowserSession.h"
+#include "BusyIndicator.h"
 #include "DateField.h"
 #include "FlowWC.h"
 #include "IntValue.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -205,12 +205,9 @@ void BrevantWC::prepareStatusBar()
     connect(mRecentOutcomes, &QMenu::aboutToShow, this, &BrevantWC::fillRecentOutcomes);
     ui->statusBar->addPermanentWidget(recent);
 
-    mBusyIndicator = new QProgressBar(ui->statusBar);
+    mBusyIndicator = new BusyIndicator(ui->statusBar);
     mBusyIndicator->setObjectName(QStringLiteral("busyIndicator"));
     mBusyIndicator->setAccessibleName(tr("Jira command running"));
-    mBusyIndicator->setRange(0, 0);
-    mBusyIndicator->setMaximumWidth(90);
-    mBusyIndicator->setTextVisible(false);
     mBusyIndicator->hide();
     ui->statusBar->addPermanentWidget(mBusyIndicator);
 

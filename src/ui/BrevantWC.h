@@ -9,9 +9,9 @@
 
 #include <memory>
 
+class BusyIndicator;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class PreferencesDialog;
 class FlowWC;
 class SprintReportWC;
@@ -83,7 +83,7 @@ private:
     StatusBoard mStatusBoard;
     QLabel *mStatusText = nullptr;
     QMenu *mRecentOutcomes = nullptr;
-    QProgressBar *mBusyIndicator = nullptr;
+    BusyIndicator *mBusyIndicator = nullptr;
     SprintReportWC *mSprintReport = nullptr;
     PreferencesDialog *mPreferences = nullptr;
     FlowWC *mFlowMetrics = nullptr;
