@@ -13,6 +13,10 @@ namespace {
 
 // More bars than this make a histogram hard to read; wider bars are used instead.
 constexpr qint64 kMostBars = 20;
+// How much of an export is read before its number of issues is guessed from it.
+constexpr qint64 kSampleBytes = qint64(1) << 20;
+// No issue's record is shorter than this, which bounds a guess from a sample of short records.
+constexpr qint64 kShortestRecord = 16;
 
 qsizetype titleIndex(const CsvFields &titles, QByteArrayView title)
 {
@@ -143,8 +147,15 @@ std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Pr
     if (stream.nextRecord(fields))
         analysis.addHeader(fields);
     qint64 reported = -1;
+    bool roomMade = false;
     while (stream.nextRecord(fields)) {
         analysis.addRecord(fields);
+        // The report's lists grow with every issue; made to measure, they are never copied into
+        // larger ones, whose old copies would stay resident as holes in the heap.
+        if (!roomMade && stream.bytesScanned() >= kSampleBytes) {
+            roomMade = true;
+            analysis.expectIssuesOf(stream.bytesScanned(), total);
+        }
         if (stream.bytesRead() != reported) {
             reported = stream.bytesRead();
             if (!progress(reported, total))
@@ -175,6 +186,23 @@ void ExportAnalysis::addHeader(const CsvFields &titles)
     mStartDates = DateColumn(mReport.startTitle);
     mEndDates = DateColumn(mReport.endTitle);
     mReport.outcome = SprintReport::Outcome::Ready;
+}
+
+void ExportAnalysis::expectIssuesOf(qint64 scanned, qint64 total)
+{
+    const qsizetype sofar = mReport.rows.size();
+    if (sofar == 0 || scanned <= 0)
+        return;
+    // A quarter more, for records shorter than those seen; never more than the shortest records
+    // could make.
+    const qint64 guess = sofar * total / scanned;
+    const auto issues =
+        static_cast<qsizetype>(std::min(guess + guess / 4, total / kShortestRecord));
+    const qsizetype textPerIssue = mReport.rowTexts.size() / sofar;
+    mReport.rows.reserve(issues);
+    mReport.rowTexts.reserve(issues * (textPerIssue + textPerIssue / 4 + 1));
+    mStartDates.reserve(issues);
+    mEndDates.reserve(issues);
 }
 
 void ExportAnalysis::addRecord(const CsvFields &fields)

@@ -29,6 +29,8 @@ public:
 
     // How many bytes of the file have been read so far.
     qint64 bytesRead() const { return mBytesRead; }
+    // How many of them the records returned so far took.
+    qint64 bytesScanned() const { return mBytesRead - (mBuffer.size() - mScanner.position()); }
     bool failed() const { return mFailed; }
 
 private:
