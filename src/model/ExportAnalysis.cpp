@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace {
 
 // More bars than this make a histogram hard to read; wider bars are used instead.
 constexpr qint64 kMostBars = 20;
+// Spans of up to this many days are ordered by counting, whatever the number of rows.
+constexpr qint64 kMostCountedPlaces = qint64(1) << 16;
 // How much of an export is read before its number of issues is guessed from it.
 constexpr qint64 kSampleBytes = qint64(1) << 20;
 // No issue's record is shorter than this, which bounds a guess from a sample of short records.
@@ -64,23 +67,46 @@ qint32 appendShownText(QByteArray &texts, QByteArrayView raw)
     return static_cast<qint32>(texts.size() - start);
 }
 
-// Slowest first, then open issues, then those without a span; ties in the export's order.
-QList<qint32> slowestFirstOf(const QList<ReportIssue> &rows)
+// Where a row stands among the slowest first: its days, else below every span.
+qint64 slownessOf(const ReportIssue &issue)
 {
-    const auto rank = [&rows](qint32 row) {
-        const ReportIssue &issue = rows[row];
-        return issue.span == ReportIssue::Span::Days   ? qint64(issue.days)
-               : issue.span == ReportIssue::Span::Open ? qint64(-1)
-                                                       : qint64(-2);
-    };
+    return issue.span == ReportIssue::Span::Days   ? qint64(issue.days)
+           : issue.span == ReportIssue::Span::Open ? qint64(-1)
+                                                   : qint64(-2);
+}
+
+QList<qint32> sortedSlowestFirst(const QList<ReportIssue> &rows)
+{
     QList<qint32> order(rows.size());
     std::iota(order.begin(), order.end(), qint32(0));
     // Ties by row rather than a stable sort, which would want room for half the order again.
-    std::sort(order.begin(), order.end(), [&rank](qint32 a, qint32 b) {
-        const qint64 aRank = rank(a);
-        const qint64 bRank = rank(b);
+    std::sort(order.begin(), order.end(), [&rows](qint32 a, qint32 b) {
+        const qint64 aRank = slownessOf(rows[a]);
+        const qint64 bRank = slownessOf(rows[b]);
         return aRank != bRank ? aRank > bRank : a < b;
     });
+    return order;
+}
+
+// Slowest first, then open issues, then those without a span; ties in the export's order. Spans
+// are whole days over a short range, so the rows are counted into one place per day and laid out
+// in one pass, in the export's order within a day; a range far wider than the rows is sorted.
+QList<qint32> slowestFirstOf(const QList<ReportIssue> &rows)
+{
+    qint64 slowest = 0;
+    for (const ReportIssue &issue : rows)
+        slowest = std::max(slowest, slownessOf(issue));
+    // Places from the slowest day down to 0 days, then open, then without a span.
+    const qint64 places = slowest + 3;
+    if (places > std::max<qint64>(rows.size(), kMostCountedPlaces))
+        return sortedSlowestFirst(rows);
+    std::vector<qint32> start(static_cast<size_t>(places) + 1, 0);
+    for (const ReportIssue &issue : rows)
+        ++start[static_cast<size_t>(slowest - slownessOf(issue) + 1)];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    QList<qint32> order(rows.size());
+    for (qint32 row = 0; row < rows.size(); ++row)
+        order[start[static_cast<size_t>(slowest - slownessOf(rows[row]))]++] = row;
     return order;
 }
 
