@@ -35,16 +35,6 @@ QByteArrayView fieldAt(const CsvFields &fields, qsizetype index)
     return index >= 0 && index < std::ssize(fields) ? fields[index] : QByteArrayView();
 }
 
-// The field's text, decoded into scratch only when it is quoted.
-QByteArrayView textOf(QByteArrayView raw, QByteArray &scratch)
-{
-    if (!raw.contains('"'))
-        return raw;
-    scratch.clear();
-    CsvScanner::appendFieldText(scratch, raw);
-    return scratch;
-}
-
 // Appends the raw field's text, cut short at a character's start past the longest text kept,
 // "…" marking the cut; returns how many bytes that added. A field of any size costs no more than
 // twice the longest text.
@@ -156,6 +146,7 @@ SprintReport ExportAnalysis::ofData(QByteArrayView data)
     CsvFields fields;
     if (scanner.nextRecord(fields))
         analysis.addHeader(fields);
+    scanner.keepFields(analysis.fieldsRead());
     while (scanner.nextRecord(fields))
         analysis.addRecord(fields);
     return analysis.finish();
@@ -172,6 +163,7 @@ std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Pr
     CsvFields fields;
     if (stream.nextRecord(fields))
         analysis.addHeader(fields);
+    stream.keepFields(analysis.fieldsRead());
     qint64 reported = -1;
     bool roomMade = false;
     while (stream.nextRecord(fields)) {
@@ -214,6 +206,11 @@ void ExportAnalysis::addHeader(const CsvFields &titles)
     mReport.outcome = SprintReport::Outcome::Ready;
 }
 
+qsizetype ExportAnalysis::fieldsRead() const
+{
+    return std::max({mKeyColumn, mSummaryColumn, mStartColumn + 1}) + 1;
+}
+
 void ExportAnalysis::expectIssuesOf(qint64 scanned, qint64 total)
 {
     const qsizetype sofar = mReport.rows.size();
@@ -242,8 +239,8 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
     issue.textAt = mReport.rowTexts.size();
     issue.keySize = appendShownText(mReport.rowTexts, fieldAt(fields, mKeyColumn));
     issue.summarySize = appendShownText(mReport.rowTexts, fieldAt(fields, mSummaryColumn));
-    mStartDates.add(textOf(fieldAt(fields, mStartColumn), mStartText));
-    mEndDates.add(textOf(fieldAt(fields, mStartColumn + 1), mEndText));
+    mStartDates.add(CsvScanner::fieldText(fieldAt(fields, mStartColumn), mStartText));
+    mEndDates.add(CsvScanner::fieldText(fieldAt(fields, mStartColumn + 1), mEndText));
     mReport.rows.append(issue);
 }
 

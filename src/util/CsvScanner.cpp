@@ -153,25 +153,48 @@ bool CsvScanner::nextRecord(CsvFields &fields, bool moreToCome)
         if (separator < fieldStart)
             continue;
         fields.push_back(mText.sliced(fieldStart, separator - fieldStart));
-        const char c = mText[separator];
-        if (c == ',') {
-            fieldStart = separator + 1;
-            continue;
-        }
-        qsizetype next = separator + 1;
-        if (c == '\r') {
-            // A CR as the last byte read may be the first half of a CRLF still to come.
-            if (moreToCome && next >= size) {
-                fields.clear();
-                restartBlocks();
-                return false;
-            }
-            if (next < size && mText[next] == '\n')
-                ++next;
-        }
-        mPosition = next;
-        return true;
+        if (mText[separator] != ',')
+            return endRecord(fields, separator, moreToCome);
+        fieldStart = separator + 1;
+        if (std::ssize(fields) == mKeptFields)
+            return takeRest(fields, fieldStart, moreToCome);
     }
+}
+
+bool CsvScanner::takeRest(CsvFields &fields, qsizetype start, bool moreToCome)
+{
+    const qsizetype lineEnd = nextLineEnd(start);
+    if (lineEnd < 0 && moreToCome) {
+        fields.clear();
+        restartBlocks();
+        return false;
+    }
+    const qsizetype end = lineEnd < 0 ? mText.size() : lineEnd;
+    const QByteArrayView rest = mText.sliced(start, end - start);
+    const bool restIsBlank = std::all_of(rest.begin(), rest.end(), [](char c) { return c == ','; });
+    fields.push_back(restIsBlank ? QByteArrayView() : rest);
+    if (lineEnd >= 0)
+        return endRecord(fields, lineEnd, moreToCome);
+    mPosition = end;
+    return true;
+}
+
+bool CsvScanner::endRecord(CsvFields &fields, qsizetype separator, bool moreToCome)
+{
+    const qsizetype size = mText.size();
+    qsizetype next = separator + 1;
+    if (mText[separator] == '\r') {
+        // A CR as the last byte read may be the first half of a CRLF still to come.
+        if (moreToCome && next >= size) {
+            fields.clear();
+            restartBlocks();
+            return false;
+        }
+        if (next < size && mText[next] == '\n')
+            ++next;
+    }
+    mPosition = next;
+    return true;
 }
 
 qsizetype CsvScanner::nextSeparator()
@@ -185,6 +208,21 @@ qsizetype CsvScanner::nextSeparator()
     return mBlockStart + bit;
 }
 
+qsizetype CsvScanner::nextLineEnd(qsizetype from)
+{
+    for (;;) {
+        while ((mSeparators & mLineEnds) == 0) {
+            if (!classifyNextBlock())
+                return -1;
+        }
+        const int bit = std::countr_zero(mSeparators & mLineEnds);
+        // Every separator up to the line end is taken with it.
+        mSeparators &= ~std::uint64_t(0) << bit << 1;
+        if (mBlockStart + bit >= from)
+            return mBlockStart + bit;
+    }
+}
+
 bool CsvScanner::classifyNextBlock()
 {
     const qsizetype start = mBlockStart < 0 ? mPosition : mBlockStart + kBlock;
@@ -194,6 +232,7 @@ bool CsvScanner::classifyNextBlock()
     const std::uint64_t inside = quoteParity(masks.quotes) ^ mInsideAfterBlock;
     mInsideAfterBlock = insideAfter(inside);
     mSeparators = (masks.commas | masks.lineEnds) & ~inside;
+    mLineEnds = masks.lineEnds & ~inside;
     mBlockStart = start;
     return true;
 }
@@ -202,6 +241,7 @@ void CsvScanner::restartBlocks()
 {
     mBlockStart = -1;
     mSeparators = 0;
+    mLineEnds = 0;
     mInsideAfterBlock = 0;
 }
 
@@ -218,6 +258,23 @@ qsizetype CsvScanner::countRecords(QByteArrayView text, qsizetype atMost)
     if (!text.isEmpty() && !count.endsWithLineEnd && count.records <= atMost)
         ++count.records;
     return count.records;
+}
+
+bool CsvScanner::endsInsideQuotes(QByteArrayView text)
+{
+    std::uint64_t inside = 0;
+    for (qsizetype start = 0; start < text.size(); start += kBlock)
+        inside = quoteParity(classifyAt(text, start).quotes) ^ insideAfter(inside);
+    return insideAfter(inside) != 0;
+}
+
+QByteArrayView CsvScanner::fieldText(QByteArrayView raw, QByteArray &scratch)
+{
+    if (!raw.contains('"'))
+        return raw;
+    scratch.clear();
+    appendFieldText(scratch, raw);
+    return scratch;
 }
 
 QByteArray CsvScanner::fieldText(QByteArrayView raw)
