@@ -1,13 +1,11 @@
 #include "AgileFetch.h"
 
 #include "AgileAnswers.h"
-#include "JiraRestAnswers.h"
+#include "JiraRestRequests.h"
 #include "Log.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -40,25 +38,12 @@ AgileFetch::~AgileFetch()
 
 QUrl AgileFetch::address(const QString &path, const QList<std::pair<QString, QString>> &items) const
 {
-    QUrl url = mSite;
-    QString base = url.path();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    url.setPath(base + path);
-    QUrlQuery query;
-    for (const auto &[key, value] : items)
-        query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
-    url.setQuery(query);
-    return url;
+    return JiraRestRequests::address(mSite, path, items);
 }
 
 void AgileFetch::get(const QUrl &url, BodyHandler onBody, StatusHandler onStatus)
 {
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "application/json");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    mReply = mNetwork.get(request);
+    mReply = mNetwork.get(JiraRestRequests::request(url));
     QNetworkReply *reply = mReply;
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, onBody = std::move(onBody), onStatus = std::move(onStatus)] {
@@ -77,17 +62,10 @@ void AgileFetch::onReplyFinished(QNetworkReply *reply, const BodyHandler &onBody
         return onBody(body);
     if (status != 0 && onStatus && onStatus(status))
         return;
-    const QString path = reply->url().path();
     if (status == 401)
         return fail(tr("Jira no longer knows this session: sign in again in the browser window."),
                     true);
-    if (status == 0)
-        return fail(
-            tr("Jira could not be reached at %1: %2")
-                .arg(reply->url().adjusted(QUrl::RemoveQuery).toString(), reply->errorString()));
-    const QString messages = JiraRestAnswers::errorMessages(body);
-    fail(messages.isEmpty() ? tr("Jira answered %1 to %2.").arg(status).arg(path)
-                            : tr("Jira answered %1 to %2: %3").arg(status).arg(path, messages));
+    fail(JiraRestRequests::failureText(status, reply->url(), reply->errorString(), body));
 }
 
 void AgileFetch::fail(const QString &message, bool signInNeeded)

@@ -21,6 +21,20 @@ QUrl siteOf(const StandinServer &server)
     return server.loginURL().adjusted(QUrl::RemovePath);
 }
 
+// The stand-in answering in a shape, and a network manager signed in to it.
+struct SignedInStandin
+{
+    StandinServer server;
+    QNetworkAccessManager network;
+
+    bool start(StandinRest::Shape shape)
+    {
+        server.setRestShape(shape);
+        return server.listen() != 0 && signInToStandin(network, server);
+    }
+    QUrl site() const { return siteOf(server); }
+};
+
 qint64 utc(const char *iso)
 {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toMSecsSinceEpoch();
@@ -97,13 +111,10 @@ void TestAgileRest::fetch_eachShape_boardsAndSprintsWhole_data()
 void TestAgileRest::fetch_eachShape_boardsAndSprintsWhole()
 {
     QFETCH(StandinRest::Shape, shape);
-    StandinServer server;
-    server.setRestShape(shape);
-    QVERIFY(server.listen() != 0);
-    QNetworkAccessManager network;
-    QVERIFY(signInToStandin(network, server));
+    SignedInStandin jira;
+    QVERIFY(jira.start(shape));
 
-    AgileFetch boards(network, siteOf(server));
+    AgileFetch boards(jira.network, jira.site());
     QList<AgileBoard> boardList;
     connect(&boards, &AgileFetch::boardsRead, this,
             [&](const QList<AgileBoard> &read) { boardList = read; });
@@ -115,7 +126,7 @@ void TestAgileRest::fetch_eachShape_boardsAndSprintsWhole()
     QCOMPARE(boardList.at(1).type, "kanban");
 
     const auto sprintsOf = [&](qint64 boardId, QList<AgileSprint> *list) {
-        AgileFetch sprints(network, siteOf(server));
+        AgileFetch sprints(jira.network, jira.site());
         connect(&sprints, &AgileFetch::sprintsRead, this,
                 [list](qint64, const QList<AgileSprint> &read) { *list = read; });
         sprints.readSprints(boardId);
@@ -149,13 +160,10 @@ void TestAgileRest::fetch_eachShape_sprintReportRead_data()
 void TestAgileRest::fetch_eachShape_sprintReportRead()
 {
     QFETCH(StandinRest::Shape, shape);
-    StandinServer server;
-    server.setRestShape(shape);
-    QVERIFY(server.listen() != 0);
-    QNetworkAccessManager network;
-    QVERIFY(signInToStandin(network, server));
+    SignedInStandin jira;
+    QVERIFY(jira.start(shape));
 
-    AgileFetch fetch(network, siteOf(server));
+    AgileFetch fetch(jira.network, jira.site());
     JiraSprintChart chart;
     connect(&fetch, &AgileFetch::sprintChartRead, this,
             [&](const JiraSprintChart &read) { chart = read; });
@@ -191,17 +199,14 @@ void TestAgileRest::refresh_eachShape_handWorkedSprintHistory_data()
 void TestAgileRest::refresh_eachShape_handWorkedSprintHistory()
 {
     QFETCH(StandinRest::Shape, shape);
-    StandinServer server;
-    server.setRestShape(shape);
-    QVERIFY(server.listen() != 0);
-    QNetworkAccessManager network;
-    QVERIFY(signInToStandin(network, server));
+    SignedInStandin jira;
+    QVERIFY(jira.start(shape));
     QTemporaryDir folder;
     QString error;
     const auto store = FlowStore::open(folder.filePath(QStringLiteral("flow.sqlite")), &error);
     QVERIFY2(store, qPrintable(error));
 
-    SprintHistoryRefresh refresh(network, *store, siteOf(server), 1, 8,
+    SprintHistoryRefresh refresh(jira.network, *store, jira.site(), 1, 8,
                                  utc("2020-03-10T09:00:00Z"));
     refresh.start();
     QCOMPARE(waitFor(refresh, &SprintHistoryRefresh::finished), QString());
@@ -218,9 +223,8 @@ void TestAgileRest::refresh_eachShape_handWorkedSprintHistory()
         QCOMPARE(record.differences, QList<SprintDifference>());
     }
     // The sprints' issues went to the store like any query's.
-    QCOMPARE(
-        store->issues(FlowRefresh::siteKey(siteOf(server)), QStringLiteral("sprint = 2")).size(),
-        2);
+    QCOMPARE(store->issues(FlowRefresh::siteKey(jira.site()), QStringLiteral("sprint = 2")).size(),
+             2);
 }
 
 QTEST_MAIN(TestAgileRest)
