@@ -10,6 +10,7 @@
 #include "PreferencesDialog.h"
 #include "SprintDates.h"
 #include "SprintReportWC.h"
+#include "SprintsWC.h"
 #include "ui_BrevantWindow.h"
 
 #include <QApplication>
@@ -111,6 +112,16 @@ SprintReportWC &BrevantWC::sprintReport()
     if (!mSprintReport)
         mSprintReport = new SprintReportWC(bv, this);
     return *mSprintReport;
+}
+
+SprintsWC &BrevantWC::sprintHistory()
+{
+    if (!mSprintHistory) {
+        const QString store = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                              QStringLiteral("/flow.sqlite");
+        mSprintHistory = new SprintsWC(bv, BrowserSession::instance().network(), store, this);
+    }
+    return *mSprintHistory;
 }
 
 FlowWC &BrevantWC::flowMetrics()
@@ -242,6 +253,8 @@ void BrevantWC::connectMenus()
     connect(ui->actionSprintReport, &QAction::triggered, this,
             [this] { sprintReport().present(); });
     connect(ui->actionFlowMetrics, &QAction::triggered, this, [this] { flowMetrics().present(); });
+    connect(ui->actionSprintHistory, &QAction::triggered, this,
+            [this] { sprintHistory().present(); });
     connect(ui->actionOpenExport, &QAction::triggered, this,
             [this] { sprintReport().openExport(); });
     connect(ui->actionJiraLogin, &QAction::triggered, ui->jiraLoginButton, &QPushButton::click);

@@ -14,6 +14,7 @@ class QLabel;
 class QMenu;
 class PreferencesDialog;
 class FlowWC;
+class SprintsWC;
 class SprintReportWC;
 
 namespace Ui {
@@ -33,6 +34,7 @@ public:
     // The sprint report window, closed with this window.
     SprintReportWC &sprintReport();
     FlowWC &flowMetrics();
+    SprintsWC &sprintHistory();
 
     // An outcome of the program itself (not of a Jira command) for the status line.
     void announce(const QString &text);
@@ -87,4 +89,5 @@ private:
     SprintReportWC *mSprintReport = nullptr;
     PreferencesDialog *mPreferences = nullptr;
     FlowWC *mFlowMetrics = nullptr;
+    SprintsWC *mSprintHistory = nullptr;
 };
