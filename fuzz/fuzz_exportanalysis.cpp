@@ -1,6 +1,6 @@
 // Any bytes as an export: the records read a piece at a time equal those read at once, whatever
-// the piece size; their count equals a count made byte by byte; and the sprint report's counts
-// and numbers hold together.
+// the piece size, and so do those with only their first fields split out; their count equals a
+// count made byte by byte; and the sprint report's counts and numbers hold together.
 #include "CsvRecordStream.h"
 #include "CsvScanner.h"
 #include "ExportAnalysis.h"
@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -29,16 +30,33 @@ QList<QByteArrayList> recordsOf(CsvScanner &&scanner)
     return records;
 }
 
-QList<QByteArrayList> streamedRecordsOf(const QByteArray &bytes, qsizetype chunk)
+QList<QByteArrayList> streamedRecordsOf(const QByteArray &bytes, qsizetype chunk,
+                                        qsizetype keptFields)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     CsvRecordStream stream(buffer, chunk);
+    stream.keepFields(keptFields);
     QList<QByteArrayList> records;
     CsvFields fields;
     while (stream.nextRecord(fields))
         records.append(copied(fields));
+    return records;
+}
+
+// The records as read with only their first kept fields split out: the rest of a longer record
+// as one field, commas and all, empty when all of its fields are.
+QList<QByteArrayList> keptRecordsOf(QList<QByteArrayList> records, qsizetype kept)
+{
+    for (QByteArrayList &record : records) {
+        if (record.size() <= kept)
+            continue;
+        const QByteArrayList rest = record.mid(kept);
+        const bool blank = std::all_of(rest.cbegin(), rest.cend(),
+                                       [](const QByteArray &field) { return field.isEmpty(); });
+        record = record.first(kept) << (blank ? QByteArray() : rest.join(','));
+    }
     return records;
 }
 
@@ -94,9 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto whole = recordsOf(CsvScanner(CsvScanner::withoutByteOrderMark(bytes)));
     const qsizetype chunk = size > 0 ? 4 + data[0] % 61 : 4;
-    if (streamedRecordsOf(bytes, chunk) != whole)
+    if (streamedRecordsOf(bytes, chunk, std::numeric_limits<qsizetype>::max()) != whole)
         broken(QStringLiteral("records read in pieces equal those read at once"),
                QStringLiteral("piece size %1").arg(chunk));
+    const qsizetype kept = size > 1 ? 1 + data[1] % 8 : 1;
+    if (streamedRecordsOf(bytes, chunk, kept) != keptRecordsOf(whole, kept))
+        broken(QStringLiteral("records with their first fields split out equal the whole ones"),
+               QStringLiteral("%1 fields kept, piece size %2").arg(kept).arg(chunk));
     const qsizetype records = recordsByteByByte(bytes);
     if (CsvScanner::countRecords(bytes, std::numeric_limits<qsizetype>::max()) != records)
         broken(QStringLiteral("records counted 64 bytes at a time equal those counted bytewise"),

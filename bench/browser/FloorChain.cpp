@@ -8,25 +8,26 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QVariantMap>
 #include <QWebEngineCookieStore>
+#include <QWebEngineDownloadRequest>
 
 using namespace std::chrono_literals;
 using Moment = ExportMoments::Moment;
 
-FloorChain::FloorChain(ExportMoments &moments, const QString &queryText, const QString &csvPath)
+FloorChain::FloorChain(ExportMoments &moments, Form form, const QString &queryText,
+                       const QString &csvPath)
     : mMoments(moments)
     , mCsvPath(csvPath)
-    , mSteps{{300ms, JiraScripts::setSearchText(queryText)},
-             {200ms, JiraScripts::pressSearch()},
-             {200ms, JiraScripts::openExportMenu()},
-             {500ms, JiraScripts::clickCsvExport()}}
     , mPage(new FloorPage(&mProfile, &mView))
 {
+    mSteps = form == Form::Classic ? classicSteps(queryText) : dataCenterSteps(queryText);
     QNetworkCookieJar *jar = mNetwork.cookieJar();
     connect(mProfile.cookieStore(), &QWebEngineCookieStore::cookieAdded, jar,
             [jar](const QNetworkCookie &cookie) { jar->insertCookie(cookie); });
     connect(mPage, &QWebEnginePage::loadFinished, this, &FloorChain::pageDidLoad);
     connect(mPage, &FloorPage::linkClicked, this, &FloorChain::fetch);
+    connect(&mProfile, &QWebEngineProfile::downloadRequested, this, &FloorChain::downloadRequested);
     mView.setPage(mPage);
     // Shown at about the size of the program's browser view: the page is painted while the chain
     // runs, as the program's is.
@@ -35,6 +36,70 @@ FloorChain::FloorChain(ExportMoments &moments, const QString &queryText, const Q
 }
 
 FloorChain::~FloorChain() = default;
+
+FloorChain::Act FloorChain::script(const QString &text)
+{
+    return [this, text](std::function<void()> done) {
+        mPage->runJavaScript(text, [done](const QVariant &) { done(); });
+    };
+}
+
+std::vector<FloorChain::Step> FloorChain::classicSteps(const QString &queryText)
+{
+    const QString readLink =
+        QStringLiteral("String(document.getElementById('currentCsvFields').href)");
+    return {{300ms, script(JiraScripts::setSearchText(queryText))},
+            {200ms, script(JiraScripts::pressSearch())},
+            {200ms,
+             [this](std::function<void()> done) {
+                 // The menu script goes twice, as the program's chain submits it.
+                 mPage->runJavaScript(JiraScripts::openExportMenu());
+                 script(JiraScripts::openExportMenu())(std::move(done));
+             }},
+            // The link is read before the click: the program arms its export with it.
+            {500ms, [this, readLink](std::function<void()> done) {
+                 script(readLink)([this, done] { script(JiraScripts::clickCsvExport())(done); });
+             }}};
+}
+
+std::vector<FloorChain::Step> FloorChain::dataCenterSteps(const QString &queryText)
+{
+    return {
+        {300ms, script(JiraScripts::setSearchText(queryText))},
+        // The classic button is looked for first; this page has Data Center's.
+        {200ms,
+         [this](std::function<void()> done) {
+             script(JiraScripts::pressSearch())(
+                 [this, done] { script(JiraScripts::pressDataCenterSearch())(done); });
+         }},
+        {200ms, [this, queryText](
+                    std::function<void()> done) { openMenuOnResults(queryText, std::move(done)); }},
+        // The item's link is read before the click: the program arms its export with it.
+        {500ms, [this](std::function<void()> done) {
+             mPage->runJavaScript(JiraScripts::chooseCsvOfCurrentMenu(),
+                                  [this, done](const QVariant &chosen) {
+                                      if (chosen.toMap().contains(QStringLiteral("dialogPressed")))
+                                          done();
+                                      else
+                                          script(JiraScripts::clickCsvExportAndPressDialog())(done);
+                                  });
+         }}};
+}
+
+void FloorChain::openMenuOnResults(const QString &queryText, std::function<void()> done)
+{
+    mPage->runJavaScript(JiraScripts::openExportMenuOfResultsFor(queryText),
+                         [this, queryText, done](const QVariant &result) {
+                             if (result.toMap().value(QStringLiteral("opened")).toBool()) {
+                                 done();
+                                 return;
+                             }
+                             // Not drawn yet: looked at again as the program's chain does.
+                             QTimer::singleShot(
+                                 100ms, Qt::PreciseTimer, this,
+                                 [this, queryText, done] { openMenuOnResults(queryText, done); });
+                         });
+}
 
 bool FloorChain::logIn(const QUrl &loginPage)
 {
@@ -65,10 +130,15 @@ void FloorChain::runStep(std::size_t index)
 {
     if (index == mSteps.size())
         return;
-    QTimer::singleShot(mSteps[index].delay, Qt::PreciseTimer, this, [this, index] {
-        mPage->runJavaScript(mSteps[index].script,
-                             [this, index](const QVariant &) { runStep(index + 1); });
-    });
+    QTimer::singleShot(mSteps[index].delay, Qt::PreciseTimer, this,
+                       [this, index] { mSteps[index].act([this, index] { runStep(index + 1); }); });
+}
+
+void FloorChain::downloadRequested(QWebEngineDownloadRequest *download)
+{
+    download->cancel();
+    if (mExporting)
+        fetch(download->url());
 }
 
 void FloorChain::fetch(const QUrl &address)

@@ -42,6 +42,8 @@ ProgramChain::ProgramChain(ExportMoments &moments, const StandinServer &server)
     configure(mModel, server);
     mMainWindow = std::make_unique<BrevantWC>(mModel);
     mMainWindow->show();
+    auto *busy = mMainWindow->findChild<QWidget *>(QStringLiteral("busyIndicator"));
+    busy->installEventFilter(&mPaintCounter);
 }
 
 ProgramChain::~ProgramChain() = default;

@@ -8,8 +8,12 @@
 #include "ModelFakes.h"
 #include "ProgramLogHook.h"
 
+#include <QEvent>
+#include <QObject>
+
 #include <functional>
 #include <memory>
+#include <utility>
 
 class BrevantWC;
 class StandinServer;
@@ -28,6 +32,8 @@ public:
     // Runs a script in the browser window's page the program's way; answered runs on its answer.
     void runScript(const QString &script, std::function<void()> answered);
     WebViewWC *browserWindow() const { return mWindows.window; }
+    // How often the main window's busy indicator has been painted since the last call.
+    int takeBusyPaints() { return std::exchange(mPaintCounter.paints, 0); }
 
 private:
     void clickButton(const char *name);
@@ -38,4 +44,15 @@ private:
     RecordingWindowFactory mWindows;
     BrevantModel mModel;
     std::unique_ptr<BrevantWC> mMainWindow;
+
+    struct PaintCounter final : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return QObject::eventFilter(watched, event);
+        }
+        int paints = 0;
+    } mPaintCounter;
 };

@@ -2,14 +2,15 @@
 
 #include "StandinServer.h"
 
-StandinThread::StandinThread()
+StandinThread::StandinThread(StandinPages::Profile profile)
 {
     mThread.start();
     mAnchor.moveToThread(&mThread);
     QMetaObject::invokeMethod(
         &mAnchor,
-        [this] {
+        [this, profile] {
             mServer = new StandinServer;
+            mServer->setProfile(profile);
             mPort = mServer->listen();
         },
         Qt::BlockingQueuedConnection);

@@ -3,6 +3,8 @@
 // would be counted as the client's.
 #pragma once
 
+#include "StandinPages.h"
+
 #include <QObject>
 #include <QThread>
 
@@ -11,7 +13,7 @@ class StandinServer;
 class StandinThread
 {
 public:
-    StandinThread();
+    explicit StandinThread(StandinPages::Profile profile = StandinPages::Profile::Classic);
     ~StandinThread();
     Q_DISABLE_COPY_MOVE(StandinThread)
 

@@ -1,8 +1,10 @@
 // How long the export takes beyond its fixed script delays, for the program and for the least
 // chain Qt allows (the floor), run alternately in one process against the stand-in Jira with the
 // real web engine. The program's export starts with a click on Export CSV in its main window and
-// ends with JIRA.csv on disk; the floor loads the same search page and runs the same scripts.
-// Every wait is an event loop that the chains' own moments end, as in the running program.
+// ends with JIRA.csv on disk; the floor loads the same search page and does only what the chain
+// must do on its form: the classic page of Jira 6 and 7, or with --profile datacenter Data
+// Center's. Every wait is an event loop that the chains' own moments
+// end, as in the running program.
 // Run with QTWEBENGINE_DISABLE_SANDBOX=1 as root; offscreen or under Xvfb. With --screenshot FILE
 // the browser window is saved as a picture after the last export.
 #include "BrowserTestSupport.h"
@@ -46,6 +48,8 @@ struct ExportRun
 {
     double beyondDelaysMs = 0;
     double pressToFileMs = 0;
+    // How often the busy indicator was painted in the program's export.
+    int busyPaints = 0;
 };
 
 using ScriptRunner = std::function<void(const QString &script, std::function<void()> answered)>;
@@ -58,6 +62,7 @@ struct Contender
     ExportMoments &moments;
     std::function<void()> press;
     ScriptRunner runScript;
+    std::function<int()> takeBusyPaints;
     std::vector<ExportRun> runs;
 };
 
@@ -67,13 +72,16 @@ std::optional<ExportRun> timeExport(Contender &contender)
     ExportMoments &moments = contender.moments;
     moments.clear();
     moments.mark(Moment::Pressed);
+    if (contender.takeBusyPaints)
+        contender.takeBusyPaints();
     contender.press();
     if (!moments.waitFor(Moment::FileWritten, PageWaits::kTimeoutMs) ||
         !moments.atMs(Moment::PageLoaded) || !moments.atMs(Moment::BytesArrived))
         return std::nullopt;
     return ExportRun{*moments.atMs(Moment::BytesArrived) - *moments.atMs(Moment::PageLoaded) -
                          kFixedDelaysMs,
-                     *moments.atMs(Moment::FileWritten) - *moments.atMs(Moment::Pressed)};
+                     *moments.atMs(Moment::FileWritten) - *moments.atMs(Moment::Pressed),
+                     contender.takeBusyPaints ? contender.takeBusyPaints() : 0};
 }
 
 // Each chain goes first in every other round, so neither always runs on the other's leftovers.
@@ -101,7 +109,8 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-std::vector<double> valuesOf(const std::vector<ExportRun> &runs, double ExportRun::*member)
+template<typename Value>
+std::vector<double> valuesOf(const std::vector<ExportRun> &runs, Value ExportRun::*member)
 {
     std::vector<double> values;
     for (const ExportRun &run : runs)
@@ -132,6 +141,9 @@ void reportRuns(const Contender &program, const Contender &floor, QTextStream &o
         << median(valuesOf(program.runs, &ExportRun::pressToFileMs))
         << " ms; floor (load to file: the fixed delays, the page load and its overhead) median "
         << median(valuesOf(floor.runs, &ExportRun::pressToFileMs)) << " ms" << Qt::endl;
+    out << "The busy indicator was painted a median "
+        << median(valuesOf(program.runs, &ExportRun::busyPaints)) << " times per export"
+        << Qt::endl;
 }
 
 // The median time from handing a script to the page to its answer.
@@ -155,32 +167,15 @@ std::optional<double> medianRoundTripMs(const ScriptRunner &runScript)
     return median(times);
 }
 
-// From the export script handed to the page to the interception, and to the bytes.
-std::optional<std::pair<double, double>> clickToLinkAndBytesMs(ExportMoments &moments,
-                                                               const ScriptRunner &runScript)
-{
-    moments.clear();
-    moments.mark(Moment::Pressed);
-    runScript(JiraScripts::clickCsvExport(), [] {});
-    if (!moments.waitFor(Moment::FileWritten, PageWaits::kTimeoutMs) ||
-        !moments.atMs(Moment::LinkIntercepted) || !moments.atMs(Moment::BytesArrived))
-        return std::nullopt;
-    const double pressed = *moments.atMs(Moment::Pressed);
-    return std::pair{*moments.atMs(Moment::LinkIntercepted) - pressed,
-                     *moments.atMs(Moment::BytesArrived) - pressed};
-}
-
-void reportSteps(const Contender &contender, QTextStream &out)
+void reportRoundTrip(const Contender &contender, QTextStream &out)
 {
     const std::optional<double> roundTrip = medianRoundTripMs(contender.runScript);
-    const auto clicked = clickToLinkAndBytesMs(contender.moments, contender.runScript);
-    if (!roundTrip || !clicked) {
+    if (!roundTrip) {
         out << "The " << contender.name << "'s page did not answer." << Qt::endl;
         return;
     }
     out << "The " << contender.name << ": one page script round trip, median " << *roundTrip
-        << " ms; export click to interception " << clicked->first << " ms, to the bytes "
-        << clicked->second << " ms" << Qt::endl;
+        << " ms" << Qt::endl;
 }
 
 void saveScreenshot(WebViewWC &window, const QString &file)
@@ -190,20 +185,23 @@ void saveScreenshot(WebViewWC &window, const QString &file)
     window.window()->grab().save(file);
 }
 
-int runBench(const QString &screenshotFile)
+int runBench(FloorChain::Form form, const QString &screenshotFile)
 {
     QTextStream out(stdout);
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(2);
     TemporaryHome home;
-    const StandinThread standin;
+    const StandinThread standin(form == FloorChain::Form::Classic
+                                    ? StandinPages::Profile::Classic
+                                    : StandinPages::Profile::DataCenter);
     if (!standin.listening())
         return 1;
     const StandinServer &server = standin.server();
     ExportMoments programMoments;
     ProgramChain program(programMoments, server);
     ExportMoments floorMoments;
-    FloorChain floor(floorMoments, program.queryText(), home.path() + QStringLiteral("/floor.csv"));
+    FloorChain floor(floorMoments, form, program.queryText(),
+                     home.path() + QStringLiteral("/floor.csv"));
     if (!program.logIn() || !floor.logIn(server.loginURL())) {
         out << "Could not log in to the stand-in." << Qt::endl;
         return 1;
@@ -215,6 +213,7 @@ int runBench(const QString &screenshotFile)
                                [&program](const QString &script, std::function<void()> answered) {
                                    program.runScript(script, std::move(answered));
                                },
+                               [&program] { return program.takeBusyPaints(); },
                                {}};
     Contender floorContender{"floor",
                              floorMoments,
@@ -222,12 +221,13 @@ int runBench(const QString &screenshotFile)
                              [&floor](const QString &script, std::function<void()> answered) {
                                  floor.runScript(script, std::move(answered));
                              },
+                             {},
                              {}};
     if (!runRounds(programContender, floorContender, out))
         return 1;
     reportRuns(programContender, floorContender, out);
-    reportSteps(programContender, out);
-    reportSteps(floorContender, out);
+    reportRoundTrip(programContender, out);
+    reportRoundTrip(floorContender, out);
     if (!screenshotFile.isEmpty() && program.browserWindow())
         saveScreenshot(*program.browserWindow(), screenshotFile);
     return 0;
@@ -244,7 +244,18 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Save the browser window to this file."),
                                         QStringLiteral("file"));
-    parser.addOption(screenshot);
+    const QCommandLineOption profile(
+        QStringLiteral("profile"),
+        QStringLiteral("The stand-in's page: classic (Jira 6 and 7, the default) or datacenter."),
+        QStringLiteral("name"), QStringLiteral("classic"));
+    parser.addOptions({screenshot, profile});
     parser.process(app);
-    return runBench(parser.value(screenshot));
+    const QString profileName = parser.value(profile);
+    if (profileName != QLatin1String("classic") && profileName != QLatin1String("datacenter")) {
+        QTextStream(stderr) << "No such profile: " << profileName << Qt::endl;
+        return 2;
+    }
+    return runBench(profileName == QLatin1String("classic") ? FloorChain::Form::Classic
+                                                            : FloorChain::Form::DataCenter,
+                    parser.value(screenshot));
 }

@@ -2,6 +2,7 @@
 // handling may take at most twice the time of the write, and its peak memory beyond the body
 // itself at most half the body's size. Exits non-zero when either goal is missed.
 #include "BrevantModel.h"
+#include "FakeBrowserWindow.h"
 #include "LogCapture.h"
 #include "ModelFakes.h"
 #include "PeakMemory.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr qsizetype kBodySize = 100 * 1000 * 1000;
 constexpr int kRounds = 5;
+// Far longer than any handling takes; reached only when the model ignores the export.
+constexpr qint64 kPatienceMs = 120 * 1000;
 
 // A body with the shape of a Jira export: a wide header, quoted fields, CRLF line ends.
 QByteArray makeExport()
@@ -54,8 +57,10 @@ struct Handling
     qint64 extraKilobytes = -1;
 };
 
+// The body handed over as the export of a running command, as the browser window does.
 Handling handleExport(BrevantModel &model, const QByteArray &body)
 {
+    model.downloadCSV();
     bool done = false;
     model.addObserver(&done, [&done](const ModelNotification &) { done = true; });
     PeakMemory::reset();
@@ -63,11 +68,12 @@ Handling handleExport(BrevantModel &model, const QByteArray &body)
     QElapsedTimer timer;
     timer.start();
     model.downloadReceivedData(body);
-    while (!done)
+    while (!done && timer.elapsed() < kPatienceMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    Handling handling{timer.elapsed(), PeakMemory::peakKilobytes() - baseline};
     model.removeObserver(&done);
-    return handling;
+    if (!done)
+        return {};
+    return {timer.elapsed(), PeakMemory::peakKilobytes() - baseline};
 }
 
 qint64 median(std::vector<qint64> values)
@@ -84,11 +90,14 @@ int main(int argc, char **argv)
     TemporaryHome home;
     LogCapture log;
     FakeWorkspace workspace;
+    FakeBrowserWindowFactory browserWindows;
     ModelServices services;
     services.workspace = &workspace;
+    services.browserWindows = &browserWindows;
     BrevantModel model(services);
+    model.setSiteURLD(
+        StringDictionary{{QStringLiteral("downloadCSV"), QStringLiteral("http://127.0.0.1:9/")}});
     model.setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
-    model.downloadCSV();
 
     const QByteArray body = makeExport();
     const QString plainPath = home.path() + QStringLiteral("/plain.csv");
@@ -110,7 +119,8 @@ int main(int argc, char **argv)
     const qint64 bodyKilobytes = body.size() / 1024;
     const bool saved =
         QFile(home.path() + QStringLiteral("/Downloads/JIRA.csv")).size() == body.size();
-    const bool timeMet = plainMs >= 0 && handledMs <= 2 * std::max<qint64>(plainMs, 1);
+    const bool timeMet =
+        plainMs >= 0 && handledMs >= 0 && handledMs <= 2 * std::max<qint64>(plainMs, 1);
     const bool memoryMet = extraKilobytes >= 0 && extraKilobytes <= bodyKilobytes / 2;
 
     QTextStream out(stdout);

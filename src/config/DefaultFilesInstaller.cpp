@@ -134,11 +134,16 @@ DefaultFilesInstaller::Outcome DefaultFilesInstaller::install(const QString &res
         record.record(fileName, newDefault);
         return Outcome::Installed;
     }
+    const std::optional<QByteArray> lastDefault = record.fingerprint(fileName);
+    // With the default unchanged since the last launch the file stays as it is; one of another
+    // size is not that default, so a large edited file is not read and hashed at every launch.
+    if (lastDefault && newDefault == *lastDefault &&
+        QFileInfo(installed).size() != packaged->size())
+        return Outcome::KeptEdits;
     const std::optional<QByteArray> current = readWhole(installed);
     if (!current)
         return Outcome::Failed;
     const QByteArray users = InstalledDefaults::fingerprintOf(*current);
-    const std::optional<QByteArray> lastDefault = record.fingerprint(fileName);
     if (users == newDefault) {
         record.record(fileName, newDefault);
         return Outcome::UpToDate;

@@ -28,10 +28,8 @@ QString contextPath(const QString &path)
     return context;
 }
 
-} // namespace
-
-namespace ExportLink {
-
+// The two queries compared as Jira may have written them: percent-encoded, or with "+" for a
+// blank, and without blanks at either end.
 QString comparable(const QString &query)
 {
     // Decoded first, so that an encoded "+" (%2B) and a "+" standing for a blank compare alike.
@@ -39,6 +37,10 @@ QString comparable(const QString &query)
     text.replace(QLatin1Char('+'), QLatin1Char(' '));
     return text.trimmed();
 }
+
+} // namespace
+
+namespace ExportLink {
 
 bool isForQuery(const QString &linkAddress, const QString &typedQuery)
 {

@@ -11,10 +11,6 @@
 
 namespace ExportLink {
 
-// The two queries compared as Jira may have written them: percent-encoded, or with "+" for a
-// blank, and without blanks at either end.
-QString comparable(const QString &query);
-
 // True unless the link's address names a "jqlQuery" that differs from the typed query.
 bool isForQuery(const QString &linkAddress, const QString &typedQuery);
 

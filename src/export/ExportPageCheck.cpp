@@ -93,8 +93,7 @@ std::optional<QString> problem(QByteArrayView body, const FirstPage *firstPage)
 {
     if (isWebPage(body))
         return tr("is a web page, not CSV (was the session signed out?)");
-    // An odd number of quotes leaves the last field open: the body stops inside it.
-    if (std::count(body.begin(), body.end(), '"') % 2 != 0)
+    if (CsvScanner::endsInsideQuotes(body))
         return tr("ended in the middle of a record");
     const Shape shape = shapeOf(CsvScanner::withoutByteOrderMark(body));
     if (shape.lastRecordFields >= 0 &&

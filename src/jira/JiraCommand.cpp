@@ -88,10 +88,7 @@ void JiraCommand::pageLoaded()
     mExpectsDialogDownload = false;
     mDialogPressed = false;
     mQuery = mHost.queryText();
-    schedule(kSetTextDelay, [this] {
-        beginStep(ChainStep::SetText);
-        typeQuery();
-    });
+    scheduleStep(ChainStep::SetText, kSetTextDelay, [this] { typeQuery(); });
 }
 
 void JiraCommand::run(const QString &script, Then then)
@@ -109,13 +106,19 @@ void JiraCommand::schedule(std::chrono::milliseconds delay, std::function<void()
     mTimer.start(delay);
 }
 
-void JiraCommand::beginStep(ChainStep step)
+void JiraCommand::scheduleStep(ChainStep step, std::chrono::milliseconds delay,
+                               std::function<void()> body)
 {
-    mStep = step;
-    mDeadline.setRemainingTime(mPatience);
-    mWaitingSaid = false;
+    // Said while the step waits for its turn, so that drawing the status line never delays the
+    // page script that the step runs.
     if (!mQuiet)
         mHost.status(JiraStatus::stepRunning(step));
+    schedule(delay, [this, step, body = std::move(body)] {
+        mStep = step;
+        mDeadline.setRemainingTime(mPatience);
+        mWaitingSaid = false;
+        body();
+    });
 }
 
 void JiraCommand::retryOrFail(const ScriptOutcome &failure, std::function<void()> again,
@@ -176,10 +179,7 @@ void JiraCommand::typeQuery()
             recogniseOtherForm(outcome);
             return;
         }
-        schedule(kSearchDelay, [this] {
-            beginStep(ChainStep::Search);
-            pressSearch();
-        });
+        scheduleStep(ChainStep::Search, kSearchDelay, [this] { pressSearch(); });
     });
 }
 
@@ -220,10 +220,7 @@ void JiraCommand::typeIntoEditor()
             fail(JiraStatus::queryNotTaken());
             return;
         }
-        schedule(kSearchDelay, [this] {
-            beginStep(ChainStep::Search);
-            pressSearch();
-        });
+        scheduleStep(ChainStep::Search, kSearchDelay, [this] { pressSearch(); });
     });
 }
 
@@ -264,35 +261,27 @@ void JiraCommand::afterSearch()
         exportDirectly(JiraStatus::wentDirectlyFromCloud());
         return;
     case Form::DataCenter:
-        schedule(kExportDelay, [this] {
-            beginStep(ChainStep::ExportMenu);
-            awaitResults();
-        });
+        scheduleStep(ChainStep::ExportMenu, kExportDelay, [this] { awaitResults(); });
         return;
     case Form::Classic:
     case Form::NotKnownYet:
-        schedule(kExportDelay, [this] {
-            beginStep(ChainStep::ExportMenu);
+        scheduleStep(ChainStep::ExportMenu, kExportDelay, [this] {
             // Submitted twice on purpose: the first only logs a failure, the second goes on.
             mWindow.evaluateJavaScript(JiraScripts::openExportMenu());
-            openExportMenu(JiraScripts::openExportMenu());
+            openExportMenu();
         });
         return;
     }
 }
 
-void JiraCommand::openExportMenu(const QString &script)
+void JiraCommand::openExportMenu()
 {
-    run(script, [this, script](const ScriptOutcome &outcome) {
+    run(JiraScripts::openExportMenu(), [this](const ScriptOutcome &outcome) {
         if (outcome.failed) {
-            retryOrFail(outcome, [this, script] { openExportMenu(script); });
+            retryOrFail(outcome, [this] { openExportMenu(); });
             return;
         }
-        // The menu needs a moment to open; a timer keeps the window responsive meanwhile.
-        schedule(kExportMenuWait, [this] {
-            beginStep(ChainStep::CsvExport);
-            chooseCsv();
-        });
+        waitForExportMenu();
     });
 }
 
@@ -300,15 +289,11 @@ void JiraCommand::openExportMenu(const QString &script)
 // one of the typed query's results only once the address names that query and the header is new.
 void JiraCommand::awaitResults()
 {
-    run(JiraScripts::resultsShownFor(mQuery.value_or(QString())),
+    run(JiraScripts::openExportMenuOfResultsFor(mQuery.value_or(QString())),
         [this](const ScriptOutcome &outcome) {
-            const QVariantMap shown = outcome.result.toMap();
-            const QVariant query = shown.value(QStringLiteral("query"));
-            const bool forTypedQuery =
-                query.isNull() || ExportLink::comparable(query.toString()) ==
-                                      ExportLink::comparable(mQuery.value_or(QString()));
-            if (!outcome.failed && shown.value(QStringLiteral("fresh")).toBool() && forTypedQuery) {
-                openExportMenu(JiraScripts::openCurrentExportMenu());
+            if (!outcome.failed &&
+                outcome.result.toMap().value(QStringLiteral("opened")).toBool()) {
+                waitForExportMenu();
                 return;
             }
             retryOrFail(
@@ -320,21 +305,41 @@ void JiraCommand::awaitResults()
         });
 }
 
+void JiraCommand::waitForExportMenu()
+{
+    // The menu needs a moment to open; a timer keeps the window responsive meanwhile.
+    scheduleStep(ChainStep::CsvExport, kExportMenuWait, [this] { chooseCsv(); });
+}
+
 void JiraCommand::chooseCsv()
 {
     if (mForm != Form::DataCenter) {
         readCsvLink();
         return;
     }
-    // A menu opened on results that have been drawn anew since is gone with them.
-    run(JiraScripts::exportMenuIsCurrent(), [this](const ScriptOutcome &outcome) {
-        if (!outcome.failed && !outcome.result.toBool()) {
+    // The item that opens Jira's export dialog is clicked in the same script that finds it, and
+    // the dialog's Export pressed when it is open: the download it starts is this command's.
+    mExpectsDialogDownload = true;
+    run(JiraScripts::chooseCsvOfCurrentMenu(), [this](const ScriptOutcome &outcome) {
+        if (mFetching)
+            return;
+        const QVariantMap chosen = outcome.result.toMap();
+        const QVariant link = chosen.value(QStringLiteral("link"));
+        const bool dialogOpener =
+            !outcome.failed && chosen.contains(QStringLiteral("dialogPressed"));
+        mExpectsDialogDownload = dialogOpener;
+        if (outcome.failed) {
+            retryOrFail(outcome, [this] { chooseCsv(); });
+        } else if (!chosen.value(QStringLiteral("current")).toBool()) {
+            // A menu opened on results that have been drawn anew since is gone with them.
             logLine(
                 QStringLiteral("The export menu belonged to earlier results; opening it again"));
-            openExportMenu(JiraScripts::openCurrentExportMenu());
-            return;
+            awaitResults();
+        } else if (!dialogOpener) {
+            clickCsvExport(link.isNull() ? std::nullopt : std::optional(link.toString()));
+        } else {
+            csvClicked(chosen.value(QStringLiteral("dialogPressed")).toBool());
         }
-        readCsvLink();
     });
 }
 
@@ -392,14 +397,27 @@ void JiraCommand::clickCsvExport(const std::optional<QString> &linkAddress)
         }
         mExpectedLink = comparable(address);
     }
-    run(JiraScripts::clickCsvExport(), [this](const ScriptOutcome &outcome) {
-        if (outcome.failed) {
-            retryOrFail(outcome, [this] { chooseCsv(); });
-            return;
-        }
-        if (!mFetching)
-            awaitExportStart();
-    });
+    // Data Center's item opens Jira's export dialog instead; it is answered in the same script.
+    const bool mayOpenDialog = mForm == Form::DataCenter;
+    mExpectsDialogDownload = mayOpenDialog;
+    run(mayOpenDialog ? JiraScripts::clickCsvExportAndPressDialog() : JiraScripts::clickCsvExport(),
+        [this](const ScriptOutcome &outcome) {
+            if (outcome.failed) {
+                retryOrFail(outcome, [this] { chooseCsv(); });
+                return;
+            }
+            if (!mFetching)
+                csvClicked(outcome.result.toBool());
+        });
+}
+
+void JiraCommand::csvClicked(bool dialogPressed)
+{
+    if (dialogPressed) {
+        mDialogPressed = true;
+        mWay = JiraStatus::wentThroughDialog();
+    }
+    awaitExportStart();
 }
 
 // The click either followed the export link, or opened Jira's export dialog, whose Export starts
@@ -407,9 +425,10 @@ void JiraCommand::clickCsvExport(const std::optional<QString> &linkAddress)
 void JiraCommand::awaitExportStart()
 {
     if (mDialogPressed) {
-        retryOrFail(
-            {}, [this] { awaitExportStart(); },
-            [this] { fail(JiraStatus::missingElement(ChainStep::CsvExport, formName())); });
+        // Nothing on the page to look at meanwhile: the download comes, or the deadline does.
+        schedule(std::chrono::duration_cast<std::chrono::milliseconds>(
+                     mDeadline.remainingTimeAsDuration()),
+                 [this] { fail(JiraStatus::missingElement(ChainStep::CsvExport, formName())); });
         return;
     }
     run(JiraScripts::prepareCsvDialog(), [this](const ScriptOutcome &outcome) {
@@ -443,8 +462,9 @@ bool JiraCommand::claimExport(const QUrl &address, bool linkClicked)
     const bool dialogDownload = mExpectsDialogDownload && ExportLink::isCsvExport(address);
     if (!expectedLink && !dialogDownload)
         return false;
-    if (expectedLink && mWay.isEmpty())
-        mWay = JiraStatus::wentThroughMenu();
+    // The download may come before the answer of the script that pressed the dialog's Export.
+    if (mWay.isEmpty())
+        mWay = expectedLink ? JiraStatus::wentThroughMenu() : JiraStatus::wentThroughDialog();
     logLine(QStringLiteral("externalURL is ") % address.toString());
     if (const std::optional<QString> refused = ExportLink::refusal(address, mPage)) {
         // Refused after the browser has been told not to follow it.

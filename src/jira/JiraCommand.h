@@ -103,7 +103,8 @@ private:
 
     void run(const QString &script, Then then);
     void schedule(std::chrono::milliseconds delay, std::function<void()> step);
-    void beginStep(ChainStep step);
+    // Runs the step's body after the delay, with the step's deadline from then on.
+    void scheduleStep(ChainStep step, std::chrono::milliseconds delay, std::function<void()> body);
     // Tries again shortly while the step's deadline allows, else fails for the missing element;
     // atDeadline, when given, decides instead.
     void retryOrFail(const ScriptOutcome &failure, std::function<void()> again,
@@ -118,12 +119,16 @@ private:
     void typeIntoEditor();
     void pressSearch();
     void afterSearch();
-    // Opens the export menu with the form's script, then chooses its CSV export.
-    void openExportMenu(const QString &script);
+    // Opens the classic export menu, then chooses its CSV export.
+    void openExportMenu();
     void awaitResults();
+    void waitForExportMenu();
     void chooseCsv();
     void readCsvLink();
     void clickCsvExport(const std::optional<QString> &linkAddress);
+    // After the click on the CSV export; dialogPressed when it opened Jira's export dialog and its
+    // Export was pressed in the same script.
+    void csvClicked(bool dialogPressed);
     void awaitExportStart();
     void exportDirectly(const QString &why);
 

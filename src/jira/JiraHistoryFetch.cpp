@@ -1,13 +1,12 @@
 #include "JiraHistoryFetch.h"
 
 #include "JiraRestAnswers.h"
+#include "JiraRestRequests.h"
 #include "Log.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
-#include <QUrlQuery>
 
 namespace {
 
@@ -52,16 +51,7 @@ void JiraHistoryFetch::start()
 QUrl JiraHistoryFetch::address(const QString &path,
                                const QList<std::pair<QString, QString>> &items) const
 {
-    QUrl url = mRequest.site;
-    QString base = url.path();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    url.setPath(base + path);
-    QUrlQuery query;
-    for (const auto &[key, value] : items)
-        query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
-    url.setQuery(query);
-    return url;
+    return JiraRestRequests::address(mRequest.site, path, items);
 }
 
 void JiraHistoryFetch::get(const QUrl &url, BodyHandler onBody, StatusHandler onStatus)
@@ -69,13 +59,7 @@ void JiraHistoryFetch::get(const QUrl &url, BodyHandler onBody, StatusHandler on
     mUrl = url;
     mOnBody = std::move(onBody);
     mOnStatus = std::move(onStatus);
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "application/json");
-    // Jira checks a request that changes nothing less strictly with this; it costs nothing.
-    request.setRawHeader("X-Atlassian-Token", "no-check");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    mReply = mNetwork.get(request);
+    mReply = mNetwork.get(JiraRestRequests::request(url));
     QNetworkReply *reply = mReply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onReplyFinished(reply); });
 }
@@ -94,18 +78,11 @@ void JiraHistoryFetch::onReplyFinished(QNetworkReply *reply)
     }
     if (status != 0 && mOnStatus && mOnStatus(status))
         return;
-    const QString path = reply->url().path();
     if (status == 401)
         return fail(tr("Jira no longer knows this session: sign in again in the browser "
                        "window, then refresh."),
                     true);
-    if (status == 0)
-        return fail(
-            tr("Jira could not be reached at %1: %2")
-                .arg(reply->url().adjusted(QUrl::RemoveQuery).toString(), reply->errorString()));
-    const QString messages = JiraRestAnswers::errorMessages(body);
-    fail(messages.isEmpty() ? tr("Jira answered %1 to %2.").arg(status).arg(path)
-                            : tr("Jira answered %1 to %2: %3").arg(status).arg(path, messages));
+    fail(JiraRestRequests::failureText(status, reply->url(), reply->errorString(), body));
 }
 
 bool JiraHistoryFetch::retryLater(QNetworkReply *reply)

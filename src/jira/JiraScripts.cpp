@@ -84,6 +84,20 @@ const QString kExportTriggers =
     QStringLiteral("document.querySelectorAll('.header-views.header-operations, "
                    "button.jira-aui-dropdown2-trigger.header-operations')");
 
+// Chooses the comma in Jira's CSV export dialog, when it is open; true when it is.
+const QString kPrepareCsvDialog = QStringLiteral(R"(function () {
+    const dialog = document.getElementById('csv-export-dialog');
+    const button = document.getElementById('csv-export-dialog-export-button');
+    if (!dialog || !button || dialog.hidden || dialog.getAttribute('aria-hidden') === 'true')
+        return false;
+    const delimiter = document.getElementById('csv-delimiter');
+    if (delimiter && delimiter.value !== ',') {
+        delimiter.value = ',';
+        delimiter.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+    return true;
+})");
+
 QString quoted(const QString &text)
 {
     return QLatin1Char('\'') + escapedForSingleQuotes(text) + QLatin1Char('\'');
@@ -148,53 +162,58 @@ QString pressCloudSearch()
         R"(document.querySelector('[data-testid="jql-editor-search"]').click();)");
 }
 
-QString resultsShownFor(const QString &query)
+QString openExportMenuOfResultsFor(const QString &query)
 {
     return QStringLiteral(R"((function (query) {
     const notes = %1;
     const shown = new URLSearchParams(window.location.search).get('jql');
-    const fresh = Array.from(%2).some(function (trigger) {
-        return !notes.oldHeaders.has(trigger);
-    });
-    return { query: shown, fresh: fresh };
+    const typed = function (text) { return text.replace(/\+/g, ' ').trim(); };
+    if (shown !== null && typed(shown) !== typed(query))
+        return { query: shown, opened: false };
+    const trigger = Array.from(%2).filter(function (candidate) {
+        return !notes.oldHeaders.has(candidate);
+    }).pop();
+    if (!trigger)
+        return { query: shown, opened: false };
+    trigger.click();
+    notes.menu = trigger;
+    return { query: shown, opened: true };
 })(%3))")
         .arg(kNotes, kExportTriggers, quoted(query));
 }
 
-QString openCurrentExportMenu()
+QString chooseCsvOfCurrentMenu()
 {
     return QStringLiteral(R"((function () {
     const notes = %1;
-    const trigger = Array.from(%2).filter(function (candidate) {
-        return !notes.oldHeaders.has(candidate);
-    }).pop();
-    trigger.click();
-    notes.menu = trigger;
+    if (!notes.menu || !notes.menu.isConnected)
+        return { current: false };
+    const item = document.getElementById('currentCsvFields');
+    if (!item)
+        return { current: true, link: null };
+    const link = String(item.href || '');
+    if (link !== '' && !link.endsWith('#') && !/^javascript:/i.test(link))
+        return { current: true, link: link };
+    return { current: true, link: link, dialogPressed: %2 };
 })())")
-        .arg(kNotes, kExportTriggers);
+        .arg(kNotes, clickCsvExportAndPressDialog());
 }
 
-QString exportMenuIsCurrent()
+QString clickCsvExportAndPressDialog()
 {
-    return QStringLiteral("(function () { const notes = %1; return !!notes.menu && "
-                          "notes.menu.isConnected; })()")
-        .arg(kNotes);
+    return QStringLiteral(R"((function () {
+    %1
+    const dialogShown = (%2)();
+    if (dialogShown)
+        %3
+    return dialogShown;
+})())")
+        .arg(clickCsvExport(), kPrepareCsvDialog, pressCsvDialogExport());
 }
 
 QString prepareCsvDialog()
 {
-    return QStringLiteral(R"((function () {
-    const dialog = document.getElementById('csv-export-dialog');
-    const button = document.getElementById('csv-export-dialog-export-button');
-    if (!dialog || !button || dialog.hidden || dialog.getAttribute('aria-hidden') === 'true')
-        return false;
-    const delimiter = document.getElementById('csv-delimiter');
-    if (delimiter && delimiter.value !== ',') {
-        delimiter.value = ',';
-        delimiter.dispatchEvent(new Event('change', { bubbles: true }));
-    }
-    return true;
-})())");
+    return QStringLiteral("(%1)()").arg(kPrepareCsvDialog);
 }
 
 QString pressCsvDialogExport()

@@ -30,13 +30,19 @@ QString typeIntoQueryEditor(const std::optional<QString> &text);
 QString pressDataCenterSearch();
 // Cloud's Search button.
 QString pressCloudSearch();
-// Whether the page shows the results of the query: true once the address names that query and
-// the results header has been drawn anew since Search was pressed.
-QString resultsShownFor(const QString &query);
-// Opens the export menu of the results header drawn last.
-QString openCurrentExportMenu();
-// Whether the export menu that was opened still belongs to the results on show.
-QString exportMenuIsCurrent();
+// Opens the export menu of the results header drawn last, once the page shows the results of
+// the query: the address names that query and the header has been drawn anew since Search was
+// pressed. Returns { query: the address's query, opened }.
+QString openExportMenuOfResultsFor(const QString &query);
+// On the menu that was opened, when it still belongs to the results on show: a CSV item with a
+// link is only read, as the chain arms its export before it clicks; one without a link is clicked
+// at once as clickCsvExportAndPressDialog does. Returns { current, link (null without the item),
+// dialogPressed (only when it was clicked) }.
+QString chooseCsvOfCurrentMenu();
+// Clicks the CSV item, which on Data Center opens Jira's export dialog instead of following its
+// link; when the dialog is open by then, chooses the comma and presses its Export. True when it
+// did.
+QString clickCsvExportAndPressDialog();
 // Chooses the comma in Jira's CSV export dialog, when it is open; true when it is.
 QString prepareCsvDialog();
 QString pressCsvDialogExport();

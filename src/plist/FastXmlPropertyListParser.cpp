@@ -1,5 +1,6 @@
 #include "FastXmlPropertyListParser.h"
 
+#include <cstring>
 #include <pugixml.hpp>
 
 namespace {
@@ -204,6 +205,14 @@ bool FastXmlPropertyListParser::readArray(const pugi::xml_node &element, int dep
 // A text holds texts only; an element inside it makes the file no property list.
 bool FastXmlPropertyListParser::readText(const pugi::xml_node &element, QString &text)
 {
+    // Nearly every text is one run without references, decoded straight from the document.
+    const pugi::xml_node only = element.first_child();
+    if (!only.next_sibling() &&
+        (only.type() == pugi::node_cdata ||
+         (only.type() == pugi::node_pcdata && !std::strchr(only.value(), '&')))) {
+        text = QString::fromUtf8(only.value());
+        return true;
+    }
     QByteArray bytes;
     for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_element)

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 
 namespace {
@@ -101,29 +102,35 @@ void logSkipped(const QString &path, const QString &key, const QString &expected
             expected + QStringLiteral(" and was skipped."));
 }
 
-StringDictionary textEntries(const PropertyListValue &dictionary, const QString &path,
+// Files list their entries in order nearly always, so each goes in at the end without a search;
+// a key given twice keeps its last value, as it always did.
+StringDictionary textEntries(PropertyListValue &&dictionary, const QString &path,
                              const QString &keyPrefix)
 {
-    StringDictionary entries;
-    for (const PropertyListEntry &entry : dictionary.entries) {
+    std::map<QString, QString> entries;
+    for (PropertyListEntry &entry : dictionary.entries) {
         if (entry.value.kind == Kind::Text)
-            entries.insert(entry.key, entry.value.text);
+            entries.insert_or_assign(entries.end(), std::move(entry.key),
+                                     std::move(entry.value.text));
         else
             logSkipped(path, keyPrefix + entry.key, QStringLiteral("a text"));
     }
-    return entries;
+    return StringDictionary(std::move(entries));
 }
 
-JiraUsersDictionary userGroups(const PropertyListValue &dictionary, const QString &path)
+JiraUsersDictionary userGroups(PropertyListValue &&dictionary, const QString &path)
 {
-    JiraUsersDictionary groups;
-    for (const PropertyListEntry &entry : dictionary.entries) {
-        if (entry.value.kind == Kind::Dictionary)
-            groups.insert(entry.key, textEntries(entry.value, path, entry.key + u'/'));
-        else
+    std::map<QString, StringDictionary> groups;
+    for (PropertyListEntry &entry : dictionary.entries) {
+        if (entry.value.kind == Kind::Dictionary) {
+            const QString prefix = entry.key + u'/';
+            groups.insert_or_assign(groups.end(), std::move(entry.key),
+                                    textEntries(std::move(entry.value), path, prefix));
+        } else {
             logSkipped(path, entry.key, QStringLiteral("a dictionary of users"));
+        }
     }
-    return groups;
+    return JiraUsersDictionary(std::move(groups));
 }
 
 } // namespace
@@ -146,17 +153,17 @@ std::optional<JiraUsersDictionary> readJiraUsersDictionary(const QString &path)
 
 std::optional<StringDictionary> stringDictionaryFromData(QByteArrayView data, const QString &path)
 {
-    const std::optional<PropertyListValue> root = rootDictionary(data, path);
+    std::optional<PropertyListValue> root = rootDictionary(data, path);
     if (!root)
         return std::nullopt;
-    return textEntries(*root, path, QString());
+    return textEntries(std::move(*root), path, QString());
 }
 
 std::optional<JiraUsersDictionary> jiraUsersDictionaryFromData(QByteArrayView data,
                                                                const QString &path)
 {
-    const std::optional<PropertyListValue> root = rootDictionary(data, path);
+    std::optional<PropertyListValue> root = rootDictionary(data, path);
     if (!root)
         return std::nullopt;
-    return userGroups(*root, path);
+    return userGroups(std::move(*root), path);
 }

@@ -29,6 +29,8 @@ public:
 
     explicit DateColumn(QString title = {});
 
+    // Makes room for that many values in all, so that a long column grows without copies.
+    void reserve(qsizetype values) { mValues.reserve(values); }
     // Reads the column's next value, its quotes removed; values are numbered from 0 as added.
     void add(QByteArrayView text);
     // What the column's numeric dates say of their order.

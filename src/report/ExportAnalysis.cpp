@@ -8,11 +8,18 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace {
 
 // More bars than this make a histogram hard to read; wider bars are used instead.
 constexpr qint64 kMostBars = 20;
+// Spans of up to this many days are ordered by counting, whatever the number of rows.
+constexpr qint64 kMostCountedPlaces = qint64(1) << 16;
+// How much of an export is read before its number of issues is guessed from it.
+constexpr qint64 kSampleBytes = qint64(1) << 20;
+// No issue's record is shorter than this, which bounds a guess from a sample of short records.
+constexpr qint64 kShortestRecord = 16;
 
 qsizetype titleIndex(const CsvFields &titles, QByteArrayView title)
 {
@@ -26,16 +33,6 @@ qsizetype titleIndex(const CsvFields &titles, QByteArrayView title)
 QByteArrayView fieldAt(const CsvFields &fields, qsizetype index)
 {
     return index >= 0 && index < std::ssize(fields) ? fields[index] : QByteArrayView();
-}
-
-// The field's text, decoded into scratch only when it is quoted.
-QByteArrayView textOf(QByteArrayView raw, QByteArray &scratch)
-{
-    if (!raw.contains('"'))
-        return raw;
-    scratch.clear();
-    CsvScanner::appendFieldText(scratch, raw);
-    return scratch;
 }
 
 // Appends the raw field's text, cut short at a character's start past the longest text kept,
@@ -60,23 +57,46 @@ qint32 appendShownText(QByteArray &texts, QByteArrayView raw)
     return static_cast<qint32>(texts.size() - start);
 }
 
-// Slowest first, then open issues, then those without a span; ties in the export's order.
-QList<qint32> slowestFirstOf(const QList<ReportIssue> &rows)
+// Where a row stands among the slowest first: its days, else below every span.
+qint64 slownessOf(const ReportIssue &issue)
 {
-    const auto rank = [&rows](qint32 row) {
-        const ReportIssue &issue = rows[row];
-        return issue.span == ReportIssue::Span::Days   ? qint64(issue.days)
-               : issue.span == ReportIssue::Span::Open ? qint64(-1)
-                                                       : qint64(-2);
-    };
+    return issue.span == ReportIssue::Span::Days   ? qint64(issue.days)
+           : issue.span == ReportIssue::Span::Open ? qint64(-1)
+                                                   : qint64(-2);
+}
+
+QList<qint32> sortedSlowestFirst(const QList<ReportIssue> &rows)
+{
     QList<qint32> order(rows.size());
     std::iota(order.begin(), order.end(), qint32(0));
     // Ties by row rather than a stable sort, which would want room for half the order again.
-    std::sort(order.begin(), order.end(), [&rank](qint32 a, qint32 b) {
-        const qint64 aRank = rank(a);
-        const qint64 bRank = rank(b);
+    std::sort(order.begin(), order.end(), [&rows](qint32 a, qint32 b) {
+        const qint64 aRank = slownessOf(rows[a]);
+        const qint64 bRank = slownessOf(rows[b]);
         return aRank != bRank ? aRank > bRank : a < b;
     });
+    return order;
+}
+
+// Slowest first, then open issues, then those without a span; ties in the export's order. Spans
+// are whole days over a short range, so the rows are counted into one place per day and laid out
+// in one pass, in the export's order within a day; a range far wider than the rows is sorted.
+QList<qint32> slowestFirstOf(const QList<ReportIssue> &rows)
+{
+    qint64 slowest = 0;
+    for (const ReportIssue &issue : rows)
+        slowest = std::max(slowest, slownessOf(issue));
+    // Places from the slowest day down to 0 days, then open, then without a span.
+    const qint64 places = slowest + 3;
+    if (places > std::max<qint64>(rows.size(), kMostCountedPlaces))
+        return sortedSlowestFirst(rows);
+    std::vector<qint32> start(static_cast<size_t>(places) + 1, 0);
+    for (const ReportIssue &issue : rows)
+        ++start[static_cast<size_t>(slowest - slownessOf(issue) + 1)];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    QList<qint32> order(rows.size());
+    for (qint32 row = 0; row < rows.size(); ++row)
+        order[start[static_cast<size_t>(slowest - slownessOf(rows[row]))]++] = row;
     return order;
 }
 
@@ -126,6 +146,7 @@ SprintReport ExportAnalysis::ofData(QByteArrayView data)
     CsvFields fields;
     if (scanner.nextRecord(fields))
         analysis.addHeader(fields);
+    scanner.keepFields(analysis.fieldsRead());
     while (scanner.nextRecord(fields))
         analysis.addRecord(fields);
     return analysis.finish();
@@ -142,9 +163,17 @@ std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Pr
     CsvFields fields;
     if (stream.nextRecord(fields))
         analysis.addHeader(fields);
+    stream.keepFields(analysis.fieldsRead());
     qint64 reported = -1;
+    bool roomMade = false;
     while (stream.nextRecord(fields)) {
         analysis.addRecord(fields);
+        // The report's lists grow with every issue; made to measure, they are never copied into
+        // larger ones, whose old copies would stay resident as holes in the heap.
+        if (!roomMade && stream.bytesScanned() >= kSampleBytes) {
+            roomMade = true;
+            analysis.expectIssuesOf(stream.bytesScanned(), total);
+        }
         if (stream.bytesRead() != reported) {
             reported = stream.bytesRead();
             if (!progress(reported, total))
@@ -177,6 +206,28 @@ void ExportAnalysis::addHeader(const CsvFields &titles)
     mReport.outcome = SprintReport::Outcome::Ready;
 }
 
+qsizetype ExportAnalysis::fieldsRead() const
+{
+    return std::max({mKeyColumn, mSummaryColumn, mStartColumn + 1}) + 1;
+}
+
+void ExportAnalysis::expectIssuesOf(qint64 scanned, qint64 total)
+{
+    const qsizetype sofar = mReport.rows.size();
+    if (sofar == 0 || scanned <= 0)
+        return;
+    // A quarter more, for records shorter than those seen; never more than the shortest records
+    // could make.
+    const qint64 guess = sofar * total / scanned;
+    const auto issues =
+        static_cast<qsizetype>(std::min(guess + guess / 4, total / kShortestRecord));
+    const qsizetype textPerIssue = mReport.rowTexts.size() / sofar;
+    mReport.rows.reserve(issues);
+    mReport.rowTexts.reserve(issues * (textPerIssue + textPerIssue / 4 + 1));
+    mStartDates.reserve(issues);
+    mEndDates.reserve(issues);
+}
+
 void ExportAnalysis::addRecord(const CsvFields &fields)
 {
     if (CsvScanner::isBlank(fields))
@@ -188,8 +239,8 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
     issue.textAt = mReport.rowTexts.size();
     issue.keySize = appendShownText(mReport.rowTexts, fieldAt(fields, mKeyColumn));
     issue.summarySize = appendShownText(mReport.rowTexts, fieldAt(fields, mSummaryColumn));
-    mStartDates.add(textOf(fieldAt(fields, mStartColumn), mStartText));
-    mEndDates.add(textOf(fieldAt(fields, mStartColumn + 1), mEndText));
+    mStartDates.add(CsvScanner::fieldText(fieldAt(fields, mStartColumn), mStartText));
+    mEndDates.add(CsvScanner::fieldText(fieldAt(fields, mStartColumn + 1), mEndText));
     mReport.rows.append(issue);
 }
 

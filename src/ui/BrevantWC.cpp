@@ -1,6 +1,7 @@
 #include "BrevantWC.h"
 
 #include "BrowserSession.h"
+#include "BusyIndicator.h"
 #include "ChangeKeys.h"
 #include "DateField.h"
 #include "FlowWC.h"
@@ -10,6 +11,7 @@
 #include "PreferencesDialog.h"
 #include "SprintDates.h"
 #include "SprintReportWC.h"
+#include "SprintsWC.h"
 #include "ui_BrevantWindow.h"
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -114,6 +115,16 @@ SprintReportWC &BrevantWC::sprintReport()
     return *mSprintReport;
 }
 
+SprintsWC &BrevantWC::sprintHistory()
+{
+    if (!mSprintHistory) {
+        const QString store = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                              QStringLiteral("/flow.sqlite");
+        mSprintHistory = new SprintsWC(bv, BrowserSession::instance().network(), store, this);
+    }
+    return *mSprintHistory;
+}
+
 FlowWC &BrevantWC::flowMetrics()
 {
     if (!mFlowMetrics) {
@@ -206,12 +217,9 @@ void BrevantWC::prepareStatusBar()
     connect(mRecentOutcomes, &QMenu::aboutToShow, this, &BrevantWC::fillRecentOutcomes);
     ui->statusBar->addPermanentWidget(recent);
 
-    mBusyIndicator = new QProgressBar(ui->statusBar);
+    mBusyIndicator = new BusyIndicator(ui->statusBar);
     mBusyIndicator->setObjectName(QStringLiteral("busyIndicator"));
     mBusyIndicator->setAccessibleName(tr("Jira command running"));
-    mBusyIndicator->setRange(0, 0);
-    mBusyIndicator->setMaximumWidth(90);
-    mBusyIndicator->setTextVisible(false);
     mBusyIndicator->hide();
     ui->statusBar->addPermanentWidget(mBusyIndicator);
 
@@ -246,6 +254,8 @@ void BrevantWC::connectMenus()
     connect(ui->actionSprintReport, &QAction::triggered, this,
             [this] { sprintReport().present(); });
     connect(ui->actionFlowMetrics, &QAction::triggered, this, [this] { flowMetrics().present(); });
+    connect(ui->actionSprintHistory, &QAction::triggered, this,
+            [this] { sprintHistory().present(); });
     connect(ui->actionOpenExport, &QAction::triggered, this,
             [this] { sprintReport().openExport(); });
     connect(ui->actionJiraLogin, &QAction::triggered, ui->jiraLoginButton, &QPushButton::click);

@@ -9,11 +9,12 @@
 
 #include <memory>
 
+class BusyIndicator;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class PreferencesDialog;
 class FlowWC;
+class SprintsWC;
 class SprintReportWC;
 
 namespace Ui {
@@ -33,6 +34,7 @@ public:
     // The sprint report window, closed with this window.
     SprintReportWC &sprintReport();
     FlowWC &flowMetrics();
+    SprintsWC &sprintHistory();
 
     // An outcome of the program itself (not of a Jira command) for the status line.
     void announce(const QString &text);
@@ -83,8 +85,9 @@ private:
     StatusBoard mStatusBoard;
     QLabel *mStatusText = nullptr;
     QMenu *mRecentOutcomes = nullptr;
-    QProgressBar *mBusyIndicator = nullptr;
+    BusyIndicator *mBusyIndicator = nullptr;
     SprintReportWC *mSprintReport = nullptr;
     PreferencesDialog *mPreferences = nullptr;
     FlowWC *mFlowMetrics = nullptr;
+    SprintsWC *mSprintHistory = nullptr;
 };

@@ -1,12 +1,11 @@
 #include "PopUpButton.h"
 
-#include "Log.h"
+#include "PopUpListModel.h"
 
 #include <QCollator>
 #include <QComboBox>
 #include <QSet>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 
 #include <algorithm>
 
@@ -20,8 +19,7 @@ constexpr qsizetype kRowsMeasuredOneByOne = 500;
 // In characters; a longer title is cut short in the closed pop-up.
 constexpr qsizetype kWidestTitle = 60;
 
-// One row of a pop-up: a title, or a separator where there is none.
-using PopUpRow = std::optional<QString>;
+using PopUpRow = PopUpListModel::Row;
 
 // A name with its collation key, made once instead of at every comparison.
 struct CollatedName
@@ -30,51 +28,65 @@ struct CollatedName
     QString name;
 };
 
-template<typename Value> QStringList sortedKeys(const QMap<QString, Value> &dictionary)
+bool isAscii(QStringView text)
 {
-    const QCollator collator;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Names sorted by collation keys of their case-folded forms: folded first, as a collator's keys
+// do not ignore letter case on every platform.
+QStringList sortedByFoldedKeys(const QCollator &collator, QStringList names)
+{
     std::vector<CollatedName> collated;
-    collated.reserve(size_t(dictionary.size()));
-    // Folded first: a collator's sort keys do not ignore letter case on every platform.
-    for (auto entry = dictionary.keyBegin(); entry != dictionary.keyEnd(); ++entry)
-        collated.push_back({collator.sortKey(entry->toCaseFolded()), *entry});
-    // Stable, so names equal but for letter case keep the dictionary's own order.
+    collated.reserve(size_t(names.size()));
+    for (QString &name : names)
+        collated.push_back({collator.sortKey(name.toCaseFolded()), std::move(name)});
     std::stable_sort(
         collated.begin(), collated.end(),
         [](const CollatedName &a, const CollatedName &b) { return a.key.compare(b.key) < 0; });
-    QStringList keys;
-    keys.reserve(dictionary.size());
-    for (const CollatedName &entry : collated)
-        keys.append(entry.name);
-    return keys;
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (CollatedName &entry : collated)
+        sorted.append(std::move(entry.name));
+    return sorted;
+}
+
+// Sorted case-insensitively in the user's locale; stable, so names equal but for letter case
+// keep the dictionary's own order. Names all in ASCII, as nearly all are, differ in letter case
+// alone where their folded forms are equal, so a case-insensitive comparison orders them as the
+// folded keys do, without making a folded copy and a key of each name.
+template<typename Value> QStringList sortedKeys(const QMap<QString, Value> &dictionary)
+{
+    QStringList names = dictionary.keys();
+    QCollator collator;
+    if (!std::all_of(names.cbegin(), names.cend(), isAscii))
+        return sortedByFoldedKeys(collator, std::move(names));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto before = [&collator](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    };
+    // The dictionary's own order, by character codes, is often the collation's already.
+    if (!std::is_sorted(names.cbegin(), names.cend(), before))
+        std::stable_sort(names.begin(), names.end(), before);
+    return names;
 }
 
 // Each title only at its last place, as a name listed in two groups always was.
-QList<PopUpRow> withoutEarlierDuplicates(const QList<PopUpRow> &rows)
+QList<PopUpRow> withoutEarlierDuplicates(QList<PopUpRow> rows)
 {
     QSet<QString> later;
+    later.reserve(rows.size());
     QList<PopUpRow> kept;
     kept.reserve(rows.size());
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         if (*row && later.contains(**row))
             continue;
         if (*row)
             later.insert(**row);
-        kept.append(*row);
+        kept.append(std::move(*row));
     }
     std::reverse(kept.begin(), kept.end());
     return kept;
-}
-
-// Marked as QComboBox::insertSeparator marks its own.
-QStandardItem *itemFor(const PopUpRow &row)
-{
-    if (row)
-        return new QStandardItem(*row);
-    auto *separator = new QStandardItem();
-    separator->setData(kSeparatorMark, Qt::AccessibleDescriptionRole);
-    separator->setFlags(separator->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
-    return separator;
 }
 
 // A pop-up sizes itself to its widest title by laying out every title in its font, which takes
@@ -88,25 +100,21 @@ void sizeToTitles(QComboBox &popUp, qsizetype rowCount, qsizetype longestTitle)
     popUp.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
-// All rows go in with one insertion: one by one, the pop-up would rework itself for each.
-void replaceRows(QComboBox &popUp, const QList<PopUpRow> &rows)
+// All rows go in with one reset of a model that holds them as one list: item by item, the
+// pop-up would rework itself for each, and an item object per row is slow to make and to free.
+void replaceRows(QComboBox &popUp, QList<PopUpRow> rows)
 {
-    popUp.clear();
-    auto *model = qobject_cast<QStandardItemModel *>(popUp.model());
+    auto *model = qobject_cast<PopUpListModel *>(popUp.model());
     if (!model) {
-        logLine(QStringLiteral("The pop-up ") + popUp.objectName() +
-                QStringLiteral(" has a model of its own and was left empty."));
-        return;
+        model = new PopUpListModel(&popUp);
+        popUp.setModel(model);
     }
-    QList<QStandardItem *> items;
-    items.reserve(rows.size());
     qsizetype longest = 0;
-    for (const PopUpRow &row : rows) {
-        items.append(itemFor(row));
-        longest = std::max(longest, row.value_or(QString()).size());
-    }
-    model->invisibleRootItem()->appendRows(items);
-    sizeToTitles(popUp, items.size(), longest);
+    for (const PopUpRow &row : rows)
+        longest = std::max(longest, row ? row->size() : 0);
+    const qsizetype rowCount = rows.size();
+    model->setRows(std::move(rows));
+    sizeToTitles(popUp, rowCount, longest);
 }
 
 // The first item that can be chosen: a group without people leaves a separator at the top.
@@ -163,12 +171,13 @@ void fillTemplatePopUp(QComboBox &popUp, const std::optional<StringDictionary> &
     const QSignalBlocker blocker(popUp);
     const QStringList names = templates ? sortedKeys(*templates) : QStringList();
     QList<PopUpRow> rows;
+    rows.reserve(names.size() + names.size() / 16);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (i > 0 && names[i].left(4) != names[i - 1].left(4))
+        if (i > 0 && QStringView(names[i]).left(4) != QStringView(names[i - 1]).left(4))
             rows.append(std::nullopt);
         rows.append(names[i]);
     }
-    replaceRows(popUp, rows);
+    replaceRows(popUp, std::move(rows));
     selectFirstItem(popUp);
 }
 
@@ -177,11 +186,11 @@ void fillUsersPopUp(QComboBox &popUp, const std::optional<JiraUsersDictionary> &
     const QSignalBlocker blocker(popUp);
     QList<PopUpRow> rows;
     for (const QString &group : users ? sortedKeys(*users) : QStringList()) {
-        for (const QString &name : sortedKeys(users->value(group)))
-            rows.append(name);
+        for (QString &name : sortedKeys(*users->constFind(group)))
+            rows.append(std::move(name));
         rows.append(std::nullopt);
     }
-    replaceRows(popUp, withoutEarlierDuplicates(rows));
+    replaceRows(popUp, withoutEarlierDuplicates(std::move(rows)));
     selectFirstItem(popUp);
 }
 

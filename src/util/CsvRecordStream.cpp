@@ -29,7 +29,7 @@ bool CsvRecordStream::readMore()
         mFailed = true;
         mAtEnd = true;
         mBuffer.resize(unscanned);
-        mScanner = CsvScanner(mBuffer);
+        scanBuffer();
         return false;
     }
     mBuffer.resize(unscanned + got);
@@ -39,6 +39,12 @@ bool CsvRecordStream::readMore()
     // The first piece may begin with a byte-order mark, which belongs to no title.
     if (mBytesRead == got)
         mBuffer.remove(0, mBuffer.size() - CsvScanner::withoutByteOrderMark(mBuffer).size());
-    mScanner = CsvScanner(mBuffer);
+    scanBuffer();
     return true;
+}
+
+void CsvRecordStream::scanBuffer()
+{
+    mScanner = CsvScanner(mBuffer);
+    mScanner.keepFields(mKeptFields);
 }

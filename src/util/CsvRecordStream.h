@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <limits>
 
 class QIODevice;
 
@@ -27,19 +28,31 @@ public:
     // False at the end of the file, or when reading fails (see failed()).
     bool nextRecord(CsvFields &fields);
 
+    // See CsvScanner::keepFields.
+    void keepFields(qsizetype count)
+    {
+        mKeptFields = count;
+        mScanner.keepFields(count);
+    }
+
     // How many bytes of the file have been read so far.
     qint64 bytesRead() const { return mBytesRead; }
+    // How many of them the records returned so far took.
+    qint64 bytesScanned() const { return mBytesRead - (mBuffer.size() - mScanner.position()); }
     bool failed() const { return mFailed; }
 
 private:
     // Reads more of the file behind the text not yet scanned; false when nothing more came.
     bool readMore();
+    // Scanning goes on over the buffer as filled now.
+    void scanBuffer();
 
     QIODevice &mDevice;
     QByteArray mBuffer;
     // Over the buffer as last filled; its position is where the unread records begin.
     CsvScanner mScanner{QByteArrayView()};
     qsizetype mChunk;
+    qsizetype mKeptFields = std::numeric_limits<qsizetype>::max();
     qint64 mBytesRead = 0;
     bool mAtEnd = false;
     bool mFailed = false;

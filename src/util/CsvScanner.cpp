@@ -19,8 +19,9 @@ struct BlockMasks
     std::uint64_t lineEnds = 0;
 };
 
+// Classifying a block is the innermost step of every scan, too small to be worth a call.
 #if defined(__SSE2__)
-std::uint64_t matches(const __m128i (&chunks)[4], char c)
+[[gnu::always_inline]] inline std::uint64_t matches(const __m128i (&chunks)[4], char c)
 {
     const __m128i wanted = _mm_set1_epi8(c);
     std::uint64_t mask = 0;
@@ -32,7 +33,7 @@ std::uint64_t matches(const __m128i (&chunks)[4], char c)
     return mask;
 }
 
-BlockMasks classify(const char *block)
+[[gnu::always_inline]] inline BlockMasks classify(const char *block)
 {
     __m128i chunks[4];
     for (int i = 0; i < 4; ++i)
@@ -41,7 +42,7 @@ BlockMasks classify(const char *block)
             matches(chunks, '\n') | matches(chunks, '\r')};
 }
 #else
-BlockMasks classify(const char *block)
+[[gnu::always_inline]] inline BlockMasks classify(const char *block)
 {
     BlockMasks masks;
     for (int i = 0; i < kBlock; ++i) {
@@ -84,6 +85,37 @@ std::uint64_t quoteParity(std::uint64_t quotes)
     return quotes;
 }
 
+// The number of bits set, in a handful of plain arithmetic steps: std::popcount is a library
+// call on x86-64 processors without the POPCNT instruction, which the package's baseline allows.
+int setBits(std::uint64_t bits)
+{
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+}
+
+// Records counted block by block: a record ends at a line end outside quotes that does not come
+// right after another.
+struct RecordCount
+{
+    qsizetype records = 0;
+    std::uint64_t inside = 0;
+    // The text's start counts as just after a line end.
+    std::uint64_t lineEndBefore = 1;
+    bool endsWithLineEnd = false;
+
+    void add(const BlockMasks &masks, qsizetype length)
+    {
+        inside = quoteParity(masks.quotes) ^ insideAfter(inside);
+        const std::uint64_t ends = masks.lineEnds & ~inside;
+        // A line end right after another closes nothing: a blank line, or a CRLF's LF.
+        records += setBits(ends & ~((ends << 1) | lineEndBefore));
+        lineEndBefore = ends >> 63;
+        endsWithLineEnd = (ends >> (length - 1)) & 1;
+    }
+};
+
 // Appending without QByteArray::append's general insertion, since an export's texts are appended
 // a few bytes at a time; growing by half again, so that a large text wastes little room.
 void appendBytes(QByteArray &text, QByteArrayView bytes)
@@ -121,25 +153,48 @@ bool CsvScanner::nextRecord(CsvFields &fields, bool moreToCome)
         if (separator < fieldStart)
             continue;
         fields.push_back(mText.sliced(fieldStart, separator - fieldStart));
-        const char c = mText[separator];
-        if (c == ',') {
-            fieldStart = separator + 1;
-            continue;
-        }
-        qsizetype next = separator + 1;
-        if (c == '\r') {
-            // A CR as the last byte read may be the first half of a CRLF still to come.
-            if (moreToCome && next >= size) {
-                fields.clear();
-                restartBlocks();
-                return false;
-            }
-            if (next < size && mText[next] == '\n')
-                ++next;
-        }
-        mPosition = next;
-        return true;
+        if (mText[separator] != ',')
+            return endRecord(fields, separator, moreToCome);
+        fieldStart = separator + 1;
+        if (std::ssize(fields) == mKeptFields)
+            return takeRest(fields, fieldStart, moreToCome);
     }
+}
+
+bool CsvScanner::takeRest(CsvFields &fields, qsizetype start, bool moreToCome)
+{
+    const qsizetype lineEnd = nextLineEnd(start);
+    if (lineEnd < 0 && moreToCome) {
+        fields.clear();
+        restartBlocks();
+        return false;
+    }
+    const qsizetype end = lineEnd < 0 ? mText.size() : lineEnd;
+    const QByteArrayView rest = mText.sliced(start, end - start);
+    const bool restIsBlank = std::all_of(rest.begin(), rest.end(), [](char c) { return c == ','; });
+    fields.push_back(restIsBlank ? QByteArrayView() : rest);
+    if (lineEnd >= 0)
+        return endRecord(fields, lineEnd, moreToCome);
+    mPosition = end;
+    return true;
+}
+
+bool CsvScanner::endRecord(CsvFields &fields, qsizetype separator, bool moreToCome)
+{
+    const qsizetype size = mText.size();
+    qsizetype next = separator + 1;
+    if (mText[separator] == '\r') {
+        // A CR as the last byte read may be the first half of a CRLF still to come.
+        if (moreToCome && next >= size) {
+            fields.clear();
+            restartBlocks();
+            return false;
+        }
+        if (next < size && mText[next] == '\n')
+            ++next;
+    }
+    mPosition = next;
+    return true;
 }
 
 qsizetype CsvScanner::nextSeparator()
@@ -153,6 +208,21 @@ qsizetype CsvScanner::nextSeparator()
     return mBlockStart + bit;
 }
 
+qsizetype CsvScanner::nextLineEnd(qsizetype from)
+{
+    for (;;) {
+        while ((mSeparators & mLineEnds) == 0) {
+            if (!classifyNextBlock())
+                return -1;
+        }
+        const int bit = std::countr_zero(mSeparators & mLineEnds);
+        // Every separator up to the line end is taken with it.
+        mSeparators &= ~std::uint64_t(0) << bit << 1;
+        if (mBlockStart + bit >= from)
+            return mBlockStart + bit;
+    }
+}
+
 bool CsvScanner::classifyNextBlock()
 {
     const qsizetype start = mBlockStart < 0 ? mPosition : mBlockStart + kBlock;
@@ -162,6 +232,7 @@ bool CsvScanner::classifyNextBlock()
     const std::uint64_t inside = quoteParity(masks.quotes) ^ mInsideAfterBlock;
     mInsideAfterBlock = insideAfter(inside);
     mSeparators = (masks.commas | masks.lineEnds) & ~inside;
+    mLineEnds = masks.lineEnds & ~inside;
     mBlockStart = start;
     return true;
 }
@@ -170,29 +241,40 @@ void CsvScanner::restartBlocks()
 {
     mBlockStart = -1;
     mSeparators = 0;
+    mLineEnds = 0;
     mInsideAfterBlock = 0;
 }
 
 qsizetype CsvScanner::countRecords(QByteArrayView text, qsizetype atMost)
 {
-    qsizetype records = 0;
+    RecordCount count;
+    const qsizetype wholeBlocksEnd = text.size() - text.size() % kBlock;
+    qsizetype start = 0;
+    // Whole blocks are classified where they lie; only the short last one is copied first.
+    for (; start < wholeBlocksEnd && count.records <= atMost; start += kBlock)
+        count.add(classify(text.data() + start), kBlock);
+    if (start < text.size() && count.records <= atMost)
+        count.add(classifyAt(text, start), text.size() - start);
+    if (!text.isEmpty() && !count.endsWithLineEnd && count.records <= atMost)
+        ++count.records;
+    return count.records;
+}
+
+bool CsvScanner::endsInsideQuotes(QByteArrayView text)
+{
     std::uint64_t inside = 0;
-    // The text's start counts as just after a line end.
-    std::uint64_t lineEndBefore = 1;
-    bool endsWithLineEnd = false;
-    for (qsizetype start = 0; start < text.size() && records <= atMost; start += kBlock) {
-        const BlockMasks masks = classifyAt(text, start);
-        inside = quoteParity(masks.quotes) ^ insideAfter(inside);
-        const std::uint64_t ends = masks.lineEnds & ~inside;
-        // A line end right after another closes nothing: a blank line, or a CRLF's LF.
-        records += std::popcount(ends & ~((ends << 1) | lineEndBefore));
-        lineEndBefore = ends >> 63;
-        const qsizetype last = std::min(kBlock, text.size() - start) - 1;
-        endsWithLineEnd = (ends >> last) & 1;
-    }
-    if (!text.isEmpty() && !endsWithLineEnd && records <= atMost)
-        ++records;
-    return records;
+    for (qsizetype start = 0; start < text.size(); start += kBlock)
+        inside = quoteParity(classifyAt(text, start).quotes) ^ insideAfter(inside);
+    return insideAfter(inside) != 0;
+}
+
+QByteArrayView CsvScanner::fieldText(QByteArrayView raw, QByteArray &scratch)
+{
+    if (!raw.contains('"'))
+        return raw;
+    scratch.clear();
+    appendFieldText(scratch, raw);
+    return scratch;
 }
 
 QByteArray CsvScanner::fieldText(QByteArrayView raw)

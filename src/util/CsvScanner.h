@@ -11,7 +11,9 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // One record's raw fields, views of the text scanned. A plain vector, as appending to it is the
@@ -31,6 +33,11 @@ public:
     // read (the position then stays at that record's start).
     bool nextRecord(CsvFields &fields, bool moreToCome = false);
 
+    // Only the first count fields of each record are split out; the rest of a record comes as one
+    // more raw view, commas and all, or as an empty view when all of its fields are empty. A
+    // reader of a few columns of a wide export then spends nothing on the others.
+    void keepFields(qsizetype count) { mKeptFields = std::max<qsizetype>(count, 1); }
+
     // Where the next record begins.
     qsizetype position() const { return mPosition; }
 
@@ -38,8 +45,14 @@ public:
     // Counting stops once more than atMost are found; the count then exceeds atMost.
     static qsizetype countRecords(QByteArrayView text, qsizetype atMost);
 
+    // True when the text ends inside a quoted stretch, so that its last record is cut short.
+    static bool endsInsideQuotes(QByteArrayView text);
+
     // A raw field's text: its quotes removed and doubled quotes made single.
     static QByteArray fieldText(QByteArrayView raw);
+    // The same as a view: the raw field itself when it holds no quote, else its text decoded
+    // into scratch.
+    static QByteArrayView fieldText(QByteArrayView raw, QByteArray &scratch);
     // Appends a raw field's text to text; returns how many bytes that added.
     static qsizetype appendFieldText(QByteArray &text, QByteArrayView raw);
 
@@ -52,6 +65,12 @@ public:
 private:
     // The position of the next comma or line end outside quotes, or -1 at the end of the text.
     qsizetype nextSeparator();
+    // The same for the next line end at or after from.
+    qsizetype nextLineEnd(qsizetype from);
+    // The rest of the record from start on, as one field; false as for nextRecord.
+    bool takeRest(CsvFields &fields, qsizetype start, bool moreToCome);
+    // Ends the record at the line end at separator; false when it may go on in text to come.
+    bool endRecord(CsvFields &fields, qsizetype separator, bool moreToCome);
     // Classifies the next 64 bytes; false when the text has no more.
     bool classifyNextBlock();
     // Classification starts again at the next record's start.
@@ -59,9 +78,11 @@ private:
 
     QByteArrayView mText;
     qsizetype mPosition = 0;
+    qsizetype mKeptFields = std::numeric_limits<qsizetype>::max();
     // The block classified last: where it starts, its separators not yet taken, and whether
     // the text after it begins inside quotes (all ones) or not.
     qsizetype mBlockStart = -1;
     std::uint64_t mSeparators = 0;
+    std::uint64_t mLineEnds = 0;
     std::uint64_t mInsideAfterBlock = 0;
 };

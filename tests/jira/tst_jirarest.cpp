@@ -148,7 +148,7 @@ void TestJiraRest::fetch_eachShape_wholeHistoriesAndHandWorkedFigures()
     // Eight issues come in pages of three.
     QCOMPARE(download.memberKeys, QStringList({"ABC-101", "ABC-102", "ABC-103", "ABC-104",
                                                "ABC-105", "ABC-106", "ABC-107", "ABC-108"}));
-    // Cloud's search gave the newest two entries of five: the rest came from its changelog.
+    // Cloud's search gave the newest two entries of seven: the rest came from its changelog.
     const JiraIssueRecord *reopened = issueNamed(download, QStringLiteral("ABC-103"));
     QVERIFY(reopened);
     QCOMPARE(statusPath(*reopened),

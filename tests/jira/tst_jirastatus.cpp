@@ -435,6 +435,12 @@ void JiraStatusTest::issueCount_readsRecordsAsCsv_data()
         << qsizetype(3);
     QTest::newRow("a line of only a line end after a step") << QByteArray(64, 'k') + "\n\n"
                                                             << qsizetype(0);
+    QTest::newRow("a line end as the last byte of the last step")
+        << QByteArray(63, 'k') + "\n" + QByteArray(63, 'a') + "\n"
+        << qsizetype(1);
+    QTest::newRow("a last record without a line end filling the last step")
+        << QByteArray(63, 'k') + "\n" + QByteArray(63, 'a') + "\nb" + QByteArray(63, 'b')
+        << qsizetype(2);
 }
 
 void JiraStatusTest::issueCount_readsRecordsAsCsv()

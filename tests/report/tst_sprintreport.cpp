@@ -236,6 +236,18 @@ void TestSprintReport::analysis_records_giveTheirSpans_data()
         << QStringList{u"A-1 unusable"_s, u"A-2 open"_s, u"A-3 2"_s,
                        u"A-4 3"_s,        u"A-5 2"_s,    u"A-6 unusable"_s}
         << QStringList{u"A-4"_s, u"A-3"_s, u"A-5"_s, u"A-2"_s, u"A-1"_s, u"A-6"_s};
+    // Columns after the last one the report reads still tell a record from a blank line.
+    QTest::newRow("a record with text only in a column not read")
+        << QByteArray("Issue key,Created,Resolved,Labels,Sprint\n"
+                      "A-1,17/Feb/20,18/Feb/20,x,y\n,,,,\n,,,x,\n,,,,\"\"\n")
+        << QStringList{u"A-1 1"_s, u" unusable"_s, u" unusable"_s}
+        << QStringList{u"A-1"_s, QString(), QString()};
+    // Spans two centuries apart are too far apart to be counted day by day.
+    QTest::newRow("slowest first over centuries of days")
+        << header + "A-1,1900-01-01,1900-01-03\nA-2,1900-01-01,2100-01-01\nA-3,x,\n"
+                    "A-4,1900-01-01,\nA-5,1900-01-01,1900-01-03\n"
+        << QStringList{u"A-1 2"_s, u"A-2 73049"_s, u"A-3 unusable"_s, u"A-4 open"_s, u"A-5 2"_s}
+        << QStringList{u"A-2"_s, u"A-1"_s, u"A-5"_s, u"A-4"_s, u"A-3"_s};
 }
 
 void TestSprintReport::analysis_records_giveTheirSpans()

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -724,7 +723,7 @@ void BrevantWindowTest::runningCommand_showsBusyAndEscapeStopsIt()
 {
     openWindow();
     auto *stop = control<QToolButton>("stopButton");
-    auto *busy = control<QProgressBar>("busyIndicator");
+    auto *busy = control<QWidget>("busyIndicator");
     auto *status = control<QLabel>("statusText");
     for (const QWidget *shown : {static_cast<QWidget *>(stop), static_cast<QWidget *>(status)})
         QVERIFY(!shown->accessibleName().isEmpty());

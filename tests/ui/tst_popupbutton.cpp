@@ -1,4 +1,5 @@
-// Filling the pop-up menus from large configuration dictionaries.
+// Filling the pop-up menus from configuration dictionaries: in one go, and in the order of the
+// user's locale.
 #include "PopUpButton.h"
 
 #include <QApplication>
@@ -30,11 +31,19 @@ class PopUpButtonTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void fill_largeDictionary_goesInAsOneInsertion_data();
-    void fill_largeDictionary_goesInAsOneInsertion();
+    void fill_largeDictionary_goesInAsOneReset_data();
+    void fill_largeDictionary_goesInAsOneReset();
+    void fillTemplates_locale_sortsIgnoringCase_data();
+    void fillTemplates_locale_sortsIgnoringCase();
+    void cleanup();
 };
 
-void PopUpButtonTest::fill_largeDictionary_goesInAsOneInsertion_data()
+void PopUpButtonTest::cleanup()
+{
+    QLocale::setDefault(QLocale::system());
+}
+
+void PopUpButtonTest::fill_largeDictionary_goesInAsOneReset_data()
 {
     QTest::addColumn<bool>("users");
     QTest::newRow("users") << true;
@@ -43,19 +52,25 @@ void PopUpButtonTest::fill_largeDictionary_goesInAsOneInsertion_data()
 
 // Item by item, every insertion reworks the menu; with thousands of names that held up the
 // launch for many seconds.
-void PopUpButtonTest::fill_largeDictionary_goesInAsOneInsertion()
+void PopUpButtonTest::fill_largeDictionary_goesInAsOneReset()
 {
     QFETCH(bool, users);
     QComboBox popUp;
-    popUp.addItem(QStringLiteral("left from before"));
-    const QSignalSpy insertions(popUp.model(), &QAbstractItemModel::rowsInserted);
     const JiraUsersDictionary groups = manyUsers(10, 500);
-    if (users)
-        PopUpButton::fillUsersPopUp(popUp, groups);
-    else
-        PopUpButton::fillTemplatePopUp(popUp, groups.value(QStringLiteral("Group 03")));
+    const auto fill = [&] {
+        if (users)
+            PopUpButton::fillUsersPopUp(popUp, groups);
+        else
+            PopUpButton::fillTemplatePopUp(popUp, groups.value(QStringLiteral("Group 03")));
+    };
+    popUp.addItem(QStringLiteral("left from before"));
+    fill();
+    const QSignalSpy insertions(popUp.model(), &QAbstractItemModel::rowsInserted);
+    const QSignalSpy resets(popUp.model(), &QAbstractItemModel::modelReset);
+    fill();
 
-    QCOMPARE(insertions.count(), 1);
+    QCOMPARE(insertions.count(), 0);
+    QCOMPARE(resets.count(), 1);
     if (users) {
         // 5000 people, the shared name once, in the last group, and ten separators.
         QCOMPARE(popUp.count(), 5011);
@@ -66,6 +81,48 @@ void PopUpButtonTest::fill_largeDictionary_goesInAsOneInsertion()
         QCOMPARE(popUp.count(), 502);
         QCOMPARE(popUp.currentText(), QStringLiteral("Person 3-0000"));
     }
+}
+
+void PopUpButtonTest::fillTemplates_locale_sortsIgnoringCase_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("titles");
+    const QStringList ascii{"b2 x", "B1 y", "a-b", "ab", "AB", "A_c", "10 ten", "9 nine", "b1 z"};
+    const QStringList accented{"Ärger", "apfel", "Zebra", "öl", "Straße", "strasse"};
+    const QLocale c = QLocale::c();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    // The dictionary holds "AB" before "ab", so equal names keep that order.
+    QTest::newRow("C, names in ASCII")
+        << c << ascii
+        << QStringList{"10 ten", "9 nine", "a-b", "A_c", "AB", "ab", "B1 y", "b1 z", "b2 x"};
+    QTest::newRow("English, names in ASCII")
+        << english << ascii
+        << QStringList{"10 ten", "9 nine", "A_c", "a-b", "AB", "ab", "B1 y", "b1 z", "b2 x"};
+    QTest::newRow("C, names with accents")
+        << c << accented << QStringList{"apfel", "strasse", "Straße", "Zebra", "Ärger", "öl"};
+    QTest::newRow("English, names with accents")
+        << english << accented << QStringList{"apfel", "Ärger", "öl", "strasse", "Straße", "Zebra"};
+}
+
+void PopUpButtonTest::fillTemplates_locale_sortsIgnoringCase()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, titles);
+    QLocale::setDefault(locale);
+    StringDictionary templates;
+    for (const QString &name : names)
+        templates.insert(name, QStringLiteral("query"));
+    QComboBox popUp;
+    PopUpButton::fillTemplatePopUp(popUp, templates);
+
+    QStringList shown;
+    for (int i = 0; i < popUp.count(); ++i) {
+        if (!PopUpButton::isSeparator(popUp, i))
+            shown.append(popUp.itemText(i));
+    }
+    QCOMPARE(shown, titles);
 }
 
 QTEST_MAIN(PopUpButtonTest)

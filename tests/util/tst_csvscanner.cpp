@@ -50,6 +50,10 @@ private Q_SLOTS:
     void nextRecord_moreToCome_waitsForTheRecordsEnd_data();
     void nextRecord_moreToCome_waitsForTheRecordsEnd();
     void recordStream_anyChunkSize_readsAsAWhole();
+    void keepFields_count_givesTheRestAsOneField_data();
+    void keepFields_count_givesTheRestAsOneField();
+    void endsInsideQuotes_text_followsEveryQuote_data();
+    void endsInsideQuotes_text_followsEveryQuote();
 };
 
 void TestCsvScanner::nextRecord_text_givesFields_data()
@@ -127,6 +131,74 @@ void TestCsvScanner::recordStream_anyChunkSize_readsAsAWhole()
     QCOMPARE(whole.size(), 5);
     for (qsizetype chunk = 1; chunk <= text.size() + 1; ++chunk)
         QCOMPARE(streamAll(text, chunk), whole);
+}
+
+void TestCsvScanner::keepFields_count_givesTheRestAsOneField_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Records>("records");
+    QTest::newRow("the rest, commas and all")
+        << QByteArray("a,b,c,d\r\ne,f,g\n") << Records{{"a", "b", "c,d"}, {"e", "f", "g"}};
+    QTest::newRow("a rest of empty fields is one empty field")
+        << QByteArray("a,b,,,\n,,,\n") << Records{{"a", "b", ""}, {"", "", ""}};
+    QTest::newRow("a rest of an empty quoted field is not empty")
+        << QByteArray(",,,\"\"\n") << Records{{"", "", ",\"\""}};
+    QTest::newRow("records no longer than the fields kept, whole")
+        << QByteArray("a\nb,c\r\nd,e,") << Records{{"a"}, {"b", "c"}, {"d", "e", ""}};
+    QTest::newRow("quoted line breaks in the rest")
+        << QByteArray("a,b,\"x\r\ny\",z\rc,d,\"\n\"") + QByteArray(70, 'q')
+        << Records{{"a", "b", "\"x\r\ny\",z"}, {"c", "d", "\"\n\"" + QByteArray(70, 'q')}};
+}
+
+// Raw fields, as the rest is no field to decode; from memory and streamed in pieces of every size.
+void TestCsvScanner::keepFields_count_givesTheRestAsOneField()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Records, records);
+    const auto rawRecords = [](auto &reader) {
+        Records all;
+        CsvFields fields;
+        while (reader.nextRecord(fields)) {
+            QByteArrayList raw;
+            for (const QByteArrayView field : fields)
+                raw.append(field.toByteArray());
+            all.append(raw);
+        }
+        return all;
+    };
+    CsvScanner scanner(text);
+    scanner.keepFields(2);
+    QCOMPARE(rawRecords(scanner), records);
+    for (qsizetype chunk = 1; chunk <= text.size() + 1; ++chunk) {
+        QBuffer buffer;
+        buffer.setData(text);
+        buffer.open(QIODevice::ReadOnly);
+        CsvRecordStream stream(buffer, chunk);
+        stream.keepFields(2);
+        QCOMPARE(rawRecords(stream), records);
+    }
+}
+
+void TestCsvScanner::endsInsideQuotes_text_followsEveryQuote_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("no text") << QByteArray() << false;
+    QTest::newRow("a closed field") << QByteArray("a,\"b,c\"\r\n") << false;
+    QTest::newRow("a field cut short") << QByteArray("a,\"b,c\r\n") << true;
+    QTest::newRow("doubled quotes inside a closed field") << QByteArray("\"x\"\"y\"\"\"") << false;
+    // The 64-byte steps the text is read in carry the open quote over.
+    QTest::newRow("opened in one step, closed in the next")
+        << QByteArray(63, 'a') + "\"" + QByteArray(64, 'b') + "\"" << false;
+    QTest::newRow("opened as the last byte of a step") << QByteArray(63, 'a') + "\"" << true;
+    QTest::newRow("opened after a whole step") << QByteArray(64, 'a') + "\"b" << true;
+}
+
+void TestCsvScanner::endsInsideQuotes_text_followsEveryQuote()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, inside);
+    QCOMPARE(CsvScanner::endsInsideQuotes(text), inside);
 }
 
 QTEST_GUILESS_MAIN(TestCsvScanner)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -43,12 +44,17 @@ const Status kStatuses[] = {{"1", "To Do", "new"},
 // Hand-worked in the tests: started, done, cycle days (done in UTC weeks).
 const Issue kIssues[] = {
     // 2020-01-07 10:00 to 01-09 16:40: 2 d 6 h 40 min, 2 days; week 2020-W02.
+    // In sprint 1 when it started and taken out; added to sprint 2 and taken out the next day.
     {"ABC-101",
      "2020-01-06 09:15",
      "10001",
      {{"2020-01-06 09:20", "Story Points", "", "3"},
       {"2020-01-07 10:00", "status", "1", "3"},
-      {"2020-01-09 16:40", "status", "3", "10001"}}},
+      {"2020-01-09 16:40", "status", "3", "10001"},
+      {"2020-01-10 09:00", "Sprint", "", "1"},
+      {"2020-01-20 09:00", "Sprint", "1", ""},
+      {"2020-01-28 09:00", "Sprint", "", "2"},
+      {"2020-01-29 09:00", "Sprint", "2", ""}}},
     // 01-15 09:00 to 01-27 10:00 through review: 12 d 1 h, 12 days; W05.
     {"ABC-102",
      "2020-01-14 11:02",
@@ -59,10 +65,13 @@ const Issue kIssues[] = {
       {"2020-01-24 17:00", "Sprint", "1", "1, 2"},
       {"2020-01-27 10:00", "status", "10000", "10001"}}},
     // Reopened: 01-30 12:00 to its final done 02-03 09:45: 3 d 21 h 45 min, 4 days; W06.
+    // Estimated and added to sprint 2 right after it was made.
     {"ABC-103",
      "2020-01-29 14:30",
      "10001",
-     {{"2020-01-30 12:00", "status", "1", "3"},
+     {{"2020-01-29 14:30", "Story Points", "", "5"},
+      {"2020-01-29 14:31", "Sprint", "", "2"},
+      {"2020-01-30 12:00", "status", "1", "3"},
       {"2020-01-31 12:00", "status", "3", "10001"},
       {"2020-02-01 09:00", "status", "10001", "4"},
       {"2020-02-02 09:00", "status", "4", "3"},
@@ -201,6 +210,39 @@ QJsonObject changelog(const Issue &issue, int historyCap)
             {QStringLiteral("histories"), histories}};
 }
 
+// The sprints the issue is in now: those its last Sprint change names.
+bool inSprintNow(const Issue &issue, const QString &sprintId)
+{
+    QString sprints;
+    for (const Change &change : issue.changes) {
+        if (QLatin1String(change.field) == QLatin1String("Sprint"))
+            sprints = QString::fromLatin1(change.to);
+    }
+    return sprints.split(QStringLiteral(", "), Qt::SkipEmptyParts).contains(sprintId);
+}
+
+// "sprint = 2", optionally "OR issuekey in (ABC-101, ABC-104)": the sprint's issues now and the
+// keys named; none for a query of another form.
+std::optional<QStringList> keysOfSprintQuery(const QString &jql)
+{
+    static const QRegularExpression sprintQuery(
+        QStringLiteral("^\\s*sprint\\s*=\\s*(\\d+)(?:\\s+OR\\s+issuekey\\s+in\\s*\\(([^)]*)\\))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = sprintQuery.match(jql);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QStringList named;
+    for (const QString &key : match.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        named.append(key.trimmed());
+    QStringList keys;
+    for (const Issue &issue : kIssues) {
+        const QString key = QString::fromLatin1(issue.key);
+        if (inSprintNow(issue, match.captured(1)) || named.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
 } // namespace
 
 namespace StandinHistories {
@@ -215,6 +257,8 @@ QJsonArray statuses()
 
 QStringList keysFound(const QString &jql)
 {
+    if (const auto sprintKeys = keysOfSprintQuery(jql))
+        return *sprintKeys;
     const StandinIssues::CreatedRange range = StandinIssues::createdRange(jql);
     QStringList keys;
     for (const Issue &issue : kIssues) {

@@ -14,7 +14,8 @@ namespace StandinHistories {
 // 2020-02-01; histories from before say so.
 QJsonArray statuses();
 
-// The keys of the issues a query finds (its creation range, as the export reads it), oldest first.
+// The keys of the issues a query finds, oldest first: its creation range, as the export reads
+// it, or a sprint's issues now ("sprint = 2", with "OR issuekey in (...)" for more).
 QStringList keysFound(const QString &jql);
 
 // The issue as a search lists it, with its fields and, when wanted, its changelog: whole, or

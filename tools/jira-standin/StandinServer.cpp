@@ -1,6 +1,7 @@
 #include "StandinServer.h"
 
 #include "StandinAttachments.h"
+#include "StandinBoards.h"
 #include "StandinCloudPage.h"
 #include "StandinDataCenterPage.h"
 #include "StandinIssues.h"
@@ -162,6 +163,9 @@ void StandinServer::addRoutes()
     StandinRest::addRoutes(
         mServer, [this](const QHttpServerRequest &request) { return hasSession(request); },
         [this] { return mRestShape; });
+    StandinBoards::addRoutes(
+        mServer, [this](const QHttpServerRequest &request) { return hasSession(request); },
+        [this] { return mRestShape; });
     mServer.route("/login.jsp", QHttpServerRequest::Method::Get,
                   [this] { return html(StandinPages::loginPage({}, mProfile)); });
     mServer.route("/login.jsp", QHttpServerRequest::Method::Post,
@@ -191,9 +195,9 @@ void StandinServer::addRoutes()
     });
     mServer.route("/rest/issueNav/1/issueTable", QHttpServerRequest::Method::Get,
                   [this](const QHttpServerRequest &request) {
-        const QString query = queryItem(request.query(), QStringLiteral("jql"));
-        return QHttpServerResponse("application/json", searchAndRemember(query));
-    });
+                      const QString query = queryItem(request.query(), QStringLiteral("jql"));
+                      return QHttpServerResponse("application/json", searchAndRemember(query));
+                  });
     mServer.route("/rest/issueNav/1/issueTable", QHttpServerRequest::Method::Post,
                   [this](const QHttpServerRequest &request) {
                       const QString query = formField(request, QStringLiteral("jql"));

@@ -1,0 +1,45 @@
+#include "PopUpListModel.h"
+
+namespace {
+
+// QComboBox draws a row as a separator when it carries this accessible description.
+const QString kSeparatorMark = QStringLiteral("separator");
+
+} // namespace
+
+PopUpListModel::PopUpListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void PopUpListModel::setRows(QList<Row> rows)
+{
+    beginResetModel();
+    mRows = std::move(rows);
+    endResetModel();
+}
+
+int PopUpListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(mRows.size());
+}
+
+QVariant PopUpListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = mRows.at(index.row());
+    if (role == Qt::AccessibleDescriptionRole)
+        return row ? QVariant() : QVariant(kSeparatorMark);
+    if (row && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return *row;
+    return {};
+}
+
+Qt::ItemFlags PopUpListModel::flags(const QModelIndex &index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        !mRows.at(index.row()))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
