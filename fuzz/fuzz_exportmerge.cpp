@@ -84,6 +84,8 @@ void check(const QList<Records> &pages, const Records &merged)
 }
 
 // Where each record of the page ends, the line end included: the only places a cut page may pass.
+// A cut between the CR and the LF of a record's line end loses no field either, and a page whose
+// first page ended in a lone CR shows nothing of it.
 QList<qsizetype> recordEnds(QByteArrayView page)
 {
     QList<qsizetype> ends;
@@ -91,8 +93,12 @@ QList<qsizetype> recordEnds(QByteArrayView page)
     const qsizetype offset = page.size() - text.size();
     CsvScanner scanner(text);
     CsvFields fields;
-    while (scanner.nextRecord(fields))
-        ends.append(offset + scanner.position());
+    while (scanner.nextRecord(fields)) {
+        const qsizetype end = scanner.position();
+        if (text.first(end).endsWith("\r\n"))
+            ends.append(offset + end - 1);
+        ends.append(offset + end);
+    }
     return ends;
 }
 
