@@ -119,6 +119,15 @@ bool appendReference(QByteArrayView &text, QByteArray &out)
     return true;
 }
 
+// Nearly every text is ASCII, which Latin-1 decoding copies far faster than UTF-8 decoding does
+// and to the same characters.
+QString textFromUtf8(const char *value)
+{
+    const QLatin1StringView bytes(value);
+    return !bytes.isEmpty() && QtPrivate::isAscii(bytes) ? QString(bytes)
+                                                         : QString::fromUtf8(value);
+}
+
 bool unescaped(QByteArrayView text, QByteArray &out)
 {
     while (!text.isEmpty()) {
@@ -249,7 +258,7 @@ bool FastXmlPropertyListParser::readText(const pugi::xml_node &element, QString 
     if (!only.next_sibling() &&
         (only.type() == pugi::node_cdata ||
          (only.type() == pugi::node_pcdata && !std::strchr(only.value(), '&')))) {
-        text = QString::fromUtf8(only.value());
+        text = textFromUtf8(only.value());
         return true;
     }
     QByteArray bytes;

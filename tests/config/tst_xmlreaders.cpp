@@ -52,6 +52,10 @@ void XmlReadersTest::fastReader_agreesWithCarefulOrLeavesItToIt_data()
     QTest::newRow("CDATA, comments and blanks kept inside a text")
         << plist("<dict><key>k</key><string> <![CDATA[<raw>]]><!-- note --> y </string></dict>")
         << true;
+    QTest::newRow("texts beyond ASCII alone and beside ASCII")
+        << plist("<dict><key>Zo\xc3\xab</key><string>\xf0\x9f\x98\x80</string><key>a</key>"
+                 "<string>x \xe2\x80\x94 y</string></dict>")
+        << true;
     QTest::newRow("blank-only text")
         << plist("<dict><key>k</key><string>   </string></dict>") << true;
     QTest::newRow("blanks around a comment inside a text")
