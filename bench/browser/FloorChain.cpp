@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 
 using namespace std::chrono_literals;
 using Moment = ExportMoments::Moment;
@@ -25,7 +26,7 @@ FloorChain::FloorChain(ExportMoments &moments, Form form, const QString &queryTe
     QNetworkCookieJar *jar = mNetwork.cookieJar();
     connect(mProfile.cookieStore(), &QWebEngineCookieStore::cookieAdded, jar,
             [jar](const QNetworkCookie &cookie) { jar->insertCookie(cookie); });
-    connect(mPage, &QWebEnginePage::loadFinished, this, &FloorChain::pageDidLoad);
+    connect(mPage, &QWebEnginePage::loadingChanged, this, &FloorChain::loadingChanged);
     connect(mPage, &FloorPage::linkClicked, this, &FloorChain::fetch);
     connect(&mProfile, &QWebEngineProfile::downloadRequested, this, &FloorChain::downloadRequested);
     mView.setPage(mPage);
@@ -118,9 +119,10 @@ void FloorChain::runScript(const QString &script, std::function<void()> answered
     mPage->runJavaScript(script, [answered](const QVariant &) { answered(); });
 }
 
-void FloorChain::pageDidLoad(bool ok)
+void FloorChain::loadingChanged(const QWebEngineLoadingInfo &loading)
 {
-    if (!ok || !mExporting)
+    // The refused export navigations end as failed loads; only the search page's load counts.
+    if (!mExporting || loading.status() != QWebEngineLoadingInfo::LoadSucceededStatus)
         return;
     mMoments.mark(Moment::PageLoaded);
     runStep(0);
@@ -151,8 +153,10 @@ void FloorChain::fetch(const QUrl &address)
 void FloorChain::store(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError) {
+        qWarning("The floor's export failed: %s", qPrintable(reply->errorString()));
         return;
+    }
     const QByteArray body = reply->readAll();
     mMoments.mark(Moment::BytesArrived);
     QFile file(mCsvPath);

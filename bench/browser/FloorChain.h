@@ -22,6 +22,7 @@
 class FloorPage;
 class QNetworkReply;
 class QWebEngineDownloadRequest;
+class QWebEngineLoadingInfo;
 
 class FloorChain final : public QObject
 {
@@ -62,7 +63,7 @@ private:
     Act script(const QString &text);
     // Opens the export menu once the results of the query are drawn.
     void openMenuOnResults(const QString &queryText, std::function<void()> done);
-    void pageDidLoad(bool ok);
+    void loadingChanged(const QWebEngineLoadingInfo &loading);
     void runStep(std::size_t index);
     void downloadRequested(QWebEngineDownloadRequest *download);
     void fetch(const QUrl &address);

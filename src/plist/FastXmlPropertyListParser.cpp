@@ -9,6 +9,44 @@ namespace {
 // rather than left in the text; XML's own five and character references are replaced here.
 constexpr unsigned kParseOptions =
     pugi::parse_cdata | pugi::parse_ws_pcdata | pugi::parse_eol | pugi::parse_doctype;
+// Without comments, CDATA sections and processing instructions after the declaration, blank
+// text between elements is never part of a value, so the document need not hold a node for each
+// line break: only a text element's sole blank text is kept.
+constexpr unsigned kPlainParseOptions =
+    (kParseOptions & ~pugi::parse_ws_pcdata) | pugi::parse_ws_pcdata_single;
+
+// Offset of the first character that is not blank; the document's declaration may stand there.
+qsizetype firstNonBlank(QByteArrayView utf8)
+{
+    qsizetype at = 0;
+    while (at < utf8.size() &&
+           (utf8[at] == ' ' || utf8[at] == '\t' || utf8[at] == '\n' || utf8[at] == '\r'))
+        ++at;
+    return at;
+}
+
+// True when no comment, CDATA section or processing instruction but the leading declaration
+// could stand beside a blank text inside a value. Markers are looked for by their rare second
+// character, as a search for each two-character marker costs more than the parse saves.
+bool isPlainMarkup(QByteArrayView utf8)
+{
+    if (utf8.isEmpty())
+        return true;
+    const char *const begin = utf8.data();
+    const char *const end = begin + utf8.size();
+    const char *const declaration = begin + firstNonBlank(utf8);
+    for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '!', end - at)));
+         ++at) {
+        if (at > begin && at[-1] == '<' && (at + 1 == end || at[1] == '-' || at[1] == '['))
+            return false;
+    }
+    for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '?', end - at)));
+         ++at) {
+        if (at > begin && at[-1] == '<' && at - 1 != declaration)
+            return false;
+    }
+    return true;
+}
 
 bool isTextElement(const char *name)
 {
@@ -81,6 +119,15 @@ bool appendReference(QByteArrayView &text, QByteArray &out)
     return true;
 }
 
+// Nearly every text is ASCII, which Latin-1 decoding copies far faster than UTF-8 decoding does
+// and to the same characters.
+QString textFromUtf8(const char *value)
+{
+    const QLatin1StringView bytes(value);
+    return !bytes.isEmpty() && QtPrivate::isAscii(bytes) ? QString(bytes)
+                                                         : QString::fromUtf8(value);
+}
+
 bool unescaped(QByteArrayView text, QByteArray &out)
 {
     while (!text.isEmpty()) {
@@ -112,7 +159,8 @@ std::optional<PropertyListParse> FastXmlPropertyListParser::parse()
 {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
-        mIsUtf8 ? document.load_buffer(mUtf8.data(), size_t(mUtf8.size()), kParseOptions,
+        mIsUtf8 ? document.load_buffer(mUtf8.data(), size_t(mUtf8.size()),
+                                       isPlainMarkup(mUtf8) ? kPlainParseOptions : kParseOptions,
                                        pugi::encoding_utf8)
                 : document.load_buffer(mText.utf16(), size_t(mText.size()) * sizeof(char16_t),
                                        kParseOptions, pugi::encoding_utf16);
@@ -210,7 +258,7 @@ bool FastXmlPropertyListParser::readText(const pugi::xml_node &element, QString 
     if (!only.next_sibling() &&
         (only.type() == pugi::node_cdata ||
          (only.type() == pugi::node_pcdata && !std::strchr(only.value(), '&')))) {
-        text = QString::fromUtf8(only.value());
+        text = textFromUtf8(only.value());
         return true;
     }
     QByteArray bytes;

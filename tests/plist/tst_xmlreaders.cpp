@@ -52,8 +52,29 @@ void XmlReadersTest::fastReader_agreesWithCarefulOrLeavesItToIt_data()
     QTest::newRow("CDATA, comments and blanks kept inside a text")
         << plist("<dict><key>k</key><string> <![CDATA[<raw>]]><!-- note --> y </string></dict>")
         << true;
+    QTest::newRow("texts beyond ASCII alone and beside ASCII")
+        << plist("<dict><key>Zo\xc3\xab</key><string>\xf0\x9f\x98\x80</string><key>a</key>"
+                 "<string>x \xe2\x80\x94 y</string></dict>")
+        << true;
     QTest::newRow("blank-only text")
         << plist("<dict><key>k</key><string>   </string></dict>") << true;
+    QTest::newRow("blanks around a comment inside a text")
+        << plist("<dict><key>k</key><string> <!-- note --> </string></dict>") << true;
+    QTest::newRow("blanks around a processing instruction inside a text")
+        << plist("<dict><key>k</key><string>\t<?note x?>\n</string></dict>") << true;
+    QTest::newRow("line breaks, tabs and blank lines between plain entries")
+        << plist("<dict>\r\n\t<key> k </key>\n\n  <string>\n\t</string>\r\n<key>e</key>"
+                 "<string></string>\n\t</dict>")
+        << true;
+    QTest::newRow("marks that only look like markup, then blanks beside a comment")
+        << plist("<dict><key>Why?!</key><string>a &lt;? b &lt;! c</string><key>k</key>"
+                 "<string> <!--x--> </string></dict>")
+        << true;
+    QTest::newRow("blank text, then a comment after the value")
+        << plist("<dict><key>k</key><string> </string></dict>") + "<!-- end -->\n"
+        << true;
+    QTest::newRow("blanks around an element inside a text")
+        << plist("<dict><key>k</key><string> <b/> </string></dict>") << true;
     QTest::newRow("key without a value at the end") << plist("<dict><key>k</key></dict>") << true;
     QTest::newRow("text between elements")
         << plist("<dict>stray<key>k</key><string>v</string></dict>") << true;
