@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "PopUpButton.h"
 #include "PreferencesDialog.h"
+#include "SprintChooser.h"
 #include "SprintDates.h"
 #include "SprintReportWC.h"
 #include "SprintsWC.h"
@@ -88,6 +89,8 @@ BrevantWC::BrevantWC(BrevantModel &model, QWidget *parent)
     fillLengths(*ui->sprintDurationPopUp);
     prepareDatePicker(*ui->sprintEndDatePicker);
     prepareDatePicker(*ui->sprintStartDatePicker);
+    ui->sprintLayout->addWidget(new SprintChooser(bv, this), ui->sprintLayout->rowCount(), 0, 1,
+                                ui->sprintLayout->columnCount());
     prepareStatusBar();
     connectControls();
     connectMenus();
