@@ -12,6 +12,7 @@
 #include "SprintDates.h"
 #include "SprintReportWC.h"
 #include "SprintsWC.h"
+#include "WeeklyThroughput.h"
 #include "ui_BrevantWindow.h"
 
 #include <QApplication>
@@ -123,6 +124,11 @@ SprintsWC &BrevantWC::sprintHistory()
         const QString store = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                               QStringLiteral("/flow.sqlite");
         mSprintHistory = new SprintsWC(bv, BrowserSession::instance().network(), store, this);
+        mSprintHistory->setWeeklyThroughput([this] {
+            return WeeklyThroughput::wholeWeeks(flowMetrics().figures().throughput,
+                                                flowMetrics().period(),
+                                                QTimeZone::systemTimeZone());
+        });
     }
     return *mSprintHistory;
 }
