@@ -9,9 +9,11 @@
 #include "Log.h"
 #include "PopUpButton.h"
 #include "PreferencesDialog.h"
+#include "SprintChooser.h"
 #include "SprintDates.h"
 #include "SprintReportWC.h"
 #include "SprintsWC.h"
+#include "WeeklyThroughput.h"
 #include "ui_BrevantWindow.h"
 
 #include <QApplication>
@@ -89,6 +91,8 @@ BrevantWC::BrevantWC(BrevantModel &model, QWidget *parent)
     fillLengths(*ui->sprintDurationPopUp);
     prepareDatePicker(*ui->sprintEndDatePicker);
     prepareDatePicker(*ui->sprintStartDatePicker);
+    ui->sprintLayout->addWidget(new SprintChooser(bv, this), ui->sprintLayout->rowCount(), 0, 1,
+                                ui->sprintLayout->columnCount());
     prepareStatusBar();
     connectControls();
     connectMenus();
@@ -121,6 +125,11 @@ SprintsWC &BrevantWC::sprintHistory()
         const QString store = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                               QStringLiteral("/flow.sqlite");
         mSprintHistory = new SprintsWC(bv, BrowserSession::instance().network(), store, this);
+        mSprintHistory->setWeeklyThroughput([this] {
+            return WeeklyThroughput::wholeWeeks(flowMetrics().figures().throughput,
+                                                flowMetrics().period(),
+                                                QTimeZone::systemTimeZone());
+        });
     }
     return *mSprintHistory;
 }

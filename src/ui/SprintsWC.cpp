@@ -4,6 +4,7 @@
 #include "FlowRefresh.h"
 #include "Log.h"
 #include "SprintHistoryText.h"
+#include "WeeklyThroughput.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -145,9 +146,14 @@ QWidget *SprintsWC::createButtons()
 
 QWidget *SprintsWC::createForecast()
 {
-    auto *group = new QGroupBox(tr("Forecast from the completed counts of these sprints"));
+    auto *group = new QGroupBox(tr("Forecast"));
     auto *columns = new QHBoxLayout(group);
     auto *form = new QFormLayout;
+    mDrawFrom = new QComboBox;
+    mDrawFrom->setObjectName(QStringLiteral("forecastDrawFrom"));
+    mDrawFrom->addItem(tr("Completed per sprint, of these sprints"));
+    // A board without sprints still has a pace: its done issues per week.
+    mDrawFrom->addItem(tr("Done per week, of the Cycle Time window's period"));
     mItems = new QSpinBox;
     mItems->setObjectName(QStringLiteral("forecastItems"));
     mItems->setRange(1, 100000);
@@ -174,8 +180,9 @@ QWidget *SprintsWC::createForecast()
     mItemsAnswer = new QLabel(QStringLiteral("–"));
     mItemsAnswer->setObjectName(QStringLiteral("forecastItemsByDate"));
     mItemsAnswer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(tr("Draw from:"), mDrawFrom);
     form->addRow(tr("Items to do:"), mItems);
-    form->addRow(tr("Sprints needed:"), mPeriodsAnswer);
+    form->addRow(tr("Needed for them:"), mPeriodsAnswer);
     form->addRow(tr("Done by:"), mByDate);
     form->addRow(tr("Items done by then:"), mItemsAnswer);
     form->addRow(tr("Seed:"), mSeed);
@@ -387,22 +394,50 @@ QString SprintsWC::tableText() const
     return SprintHistoryText::table(mRecords, QTimeZone::systemTimeZone());
 }
 
-void SprintsWC::forecast()
+bool SprintsWC::drawsFromWeeks() const
 {
+    return mDrawFrom->currentIndex() == 1;
+}
+
+QList<qint64> SprintsWC::drawnCounts() const
+{
+    if (drawsFromWeeks())
+        return mWeeks ? mWeeks() : QList<qint64>();
     QList<qint64> completed;
     for (const SprintRecord &record : std::as_const(mRecords))
         completed.append(record.history.counts.completed);
-    const SprintForecast model(completed, static_cast<quint32>(mSeed->value()), mTrials->value());
+    return completed;
+}
+
+qint64 SprintsWC::periodsUntilDate() const
+{
+    if (drawsFromWeeks())
+        return WeeklyThroughput::weeksBetween(QDate::currentDate(), mByDate->date());
+    return SprintHistoryText::sprintsBetween(QDate::currentDate(), mByDate->date(),
+                                             SprintHistoryText::typicalSprintDays(mRecords));
+}
+
+void SprintsWC::forecast()
+{
+    const bool weeks = drawsFromWeeks();
+    const SprintForecast model(drawnCounts(), static_cast<quint32>(mSeed->value()),
+                               mTrials->value());
     const auto periods = model.periodsFor(mItems->value());
-    const qint64 sprints = SprintHistoryText::sprintsBetween(
-        QDate::currentDate(), mByDate->date(), SprintHistoryText::typicalSprintDays(mRecords));
-    const auto items = model.itemsIn(sprints);
-    mPeriodsAnswer->setText(periods ? SprintHistoryText::periodsAnswer(*periods, tr("sprints"))
-                                    : tr("No forecast: no sprint read has completed anything."));
+    const qint64 ahead = periodsUntilDate();
+    const auto items = model.itemsIn(ahead);
+    const QString nothingDone = weeks ? tr("No forecast: no whole week of the Cycle Time window "
+                                           "has anything done; refresh it over a longer period.")
+                                      : tr("No forecast: no sprint read has completed anything.");
+    mPeriodsAnswer->setText(
+        periods ? SprintHistoryText::periodsAnswer(*periods, weeks ? tr("weeks") : tr("sprints"))
+                : nothingDone);
+    const QString aheadText =
+        weeks ? tr("%1 week(s): ", nullptr, static_cast<int>(ahead)).arg(ahead)
+              : tr("%1 sprint(s): ", nullptr, static_cast<int>(ahead)).arg(ahead);
     mItemsAnswer->setText(
-        items ? tr("%1 sprint(s): ", nullptr, static_cast<int>(sprints)).arg(sprints) +
-                    SprintHistoryText::itemsAnswer(*items)
-              : tr("No forecast: refresh a board's sprints first."));
+        items   ? aheadText + SprintHistoryText::itemsAnswer(*items)
+        : weeks ? tr("No forecast: refresh the Cycle Time window over whole weeks first.")
+                : tr("No forecast: refresh a board's sprints first."));
     if (periods)
         showHistogram(*periods);
 }
@@ -410,7 +445,8 @@ void SprintsWC::forecast()
 void SprintsWC::showHistogram(const ForecastAnswer &answer)
 {
     auto *chart = new QChart;
-    chart->setTitle(tr("Trials per number of sprints needed"));
+    chart->setTitle(drawsFromWeeks() ? tr("Trials per number of weeks needed")
+                                     : tr("Trials per number of sprints needed"));
     auto *set = new QBarSet(tr("Trials"));
     QStringList labels;
     for (auto it = answer.histogram.cbegin(); it != answer.histogram.cend(); ++it) {

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class BrevantModel;
@@ -49,6 +50,9 @@ public:
     bool saveChart(const QString &path);
     // Answers both questions of the forecast with the numbers in the window.
     void forecast();
+    // Where a forecast drawn from weeks finds each whole week's done issues: the cycle-time
+    // window's figures.
+    void setWeeklyThroughput(std::function<QList<qint64>()> weeks) { mWeeks = std::move(weeks); }
 
 Q_SIGNALS:
     // Boards were read, or a refresh finished, failed or was stopped.
@@ -63,6 +67,9 @@ private:
     void showRecords();
     void showTable();
     void showChart();
+    bool drawsFromWeeks() const;
+    QList<qint64> drawnCounts() const;
+    qint64 periodsUntilDate() const;
     void showHistogram(const ForecastAnswer &answer);
     void setChart(QChartView *view, QChart *chart);
     void endReading(const QString &message, bool signInNeeded = false);
@@ -86,6 +93,8 @@ private:
     QTabWidget *mTabs = nullptr;
     QTableWidget *mTable = nullptr;
     QChartView *mChart = nullptr;
+    std::function<QList<qint64>()> mWeeks;
+    QComboBox *mDrawFrom = nullptr;
     QSpinBox *mItems = nullptr;
     QDateEdit *mByDate = nullptr;
     QSpinBox *mSeed = nullptr;
