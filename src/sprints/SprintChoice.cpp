@@ -109,7 +109,8 @@ void SprintChoice::showBoards(const QList<AgileBoard> &boards)
     mBoards = boards;
     if (findById(mBoards, mBoardId))
         return chooseBoard(mBoardId);
-    endFetch(mBoards.isEmpty() ? tr("This Jira site has no boards.") : QString());
+    endFetch(mBoards.isEmpty() ? tr("This Jira site has no boards.")
+                               : tr("Choose a board to list its sprints."));
 }
 
 void SprintChoice::showSprints(qint64 boardId, const QList<AgileSprint> &sprints)
@@ -118,7 +119,9 @@ void SprintChoice::showSprints(qint64 boardId, const QList<AgileSprint> &sprints
     const AgileBoard *board = findById(mBoards, boardId);
     const QString name = board ? board->name : QString();
     if (!sprints.isEmpty())
-        return endFetch(QString());
+        return endFetch(findById(mSprints, mSprintId)
+                            ? QString()
+                            : tr("Choose a sprint to set the end date and length."));
     endFetch(board && board->type != QLatin1String("scrum")
                  ? tr("%1 is a %2 board and has no sprints: type the end date and length.")
                        .arg(name, board->type)

@@ -28,6 +28,9 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kMostSprints = 52;
@@ -378,6 +381,10 @@ void SprintsWC::showChart()
     ratio->attachAxis(sprints);
     ratio->attachAxis(percent);
     counts->applyNiceNumbers();
+    // Whole issues only: a tick between two counts would repeat its neighbour's label.
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(std::max<qreal>(1, std::ceil(counts->max() / 5)));
     setChart(mChart, chart);
 }
 

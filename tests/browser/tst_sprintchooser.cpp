@@ -113,7 +113,10 @@ void TestSprintChooser::chooseSprint_closed_fillsEndAndLengthAndIsRemembered()
 {
     signInAndRefresh();
     QCOMPARE(popUp(QStringLiteral("sprintBoardPopUp"))->count(), 3);
+    // Nothing chosen yet: the pop-ups are blank, and the hint says what to do.
+    QCOMPARE(hint(), QStringLiteral("Choose a board to list its sprints."));
     choose(QStringLiteral("sprintBoardPopUp"), QStringLiteral("ABC board"));
+    QCOMPARE(hint(), QStringLiteral("Choose a sprint to set the end date and length."));
     // The active and closed sprints, newest first; the future one is not offered.
     QComboBox *sprints = popUp(QStringLiteral("sprintChoicePopUp"));
     QCOMPARE(sprints->count(), 3);
