@@ -248,6 +248,8 @@ void BrevantWC::showBusy(bool busy)
 
 void BrevantWC::connectMenus()
 {
+    // Quit is the program's, whichever of its windows has the keyboard.
+    ui->actionQuit->setShortcutContext(Qt::ApplicationShortcut);
     connect(ui->actionQuit, &QAction::triggered, this, [] {
         QApplication::closeAllWindows();
         QCoreApplication::quit();
