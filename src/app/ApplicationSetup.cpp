@@ -1,6 +1,7 @@
 #include "ApplicationSetup.h"
 
 #include "HomeFolder.h"
+#include "SettingsStore.h"
 #include "SystemLog.h"
 #include "TerminationSignals.h"
 
@@ -15,8 +16,8 @@ void setUpApplication()
     if (qEnvironmentVariableIsEmpty("HOME"))
         qputenv("HOME", QFile::encodeName(homeFolder()));
     // The settings store is found by these two names.
-    QCoreApplication::setOrganizationName(QStringLiteral("quillfen"));
-    QCoreApplication::setApplicationName(QStringLiteral("brevant"));
+    QCoreApplication::setOrganizationName(SettingsStore::organisationName());
+    QCoreApplication::setApplicationName(SettingsStore::applicationName());
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brevant"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brevant"));
     installSystemLog();

@@ -4,6 +4,7 @@
 #include "BrowserWindow.h"
 #include "ChangeKeys.h"
 #include "Clipboard.h"
+#include "Preferences.h"
 
 #include <utility>
 
@@ -19,7 +20,6 @@ ModelServices &sharedServices()
 
 BrevantModel::BrevantModel(const ModelServices &services, QObject *parent)
     : QObject(parent)
-    , mQueryTabIdentifier(QStringLiteral("Engineering"))
     , mCellReference(QStringLiteral("\t=ROUND(K2-J2,0)"))
     , mServices(services)
 {
@@ -40,31 +40,41 @@ void BrevantModel::setSharedServices(const ModelServices &services)
     sharedServices() = services;
 }
 
+void BrevantModel::readPrefs()
+{
+    Preferences::read(mChoices);
+}
+
+void BrevantModel::writePrefs()
+{
+    Preferences::write(mChoices);
+}
+
 void BrevantModel::setSprintEndDate(const QDateTime &date)
 {
     // An invalid QDateTime denotes no instant at all, so there is nothing to store.
-    if (!date.isValid() || (mSprintEndDate && *mSprintEndDate == date))
+    if (!date.isValid() || (mChoices.sprintEndDate && *mChoices.sprintEndDate == date))
         return;
-    mSprintEndDate = date.toUTC();
+    mChoices.sprintEndDate = date.toUTC();
     updateQueryParameters();
 }
 
 void BrevantModel::setSprintDurationDays(qint64 days)
 {
-    if (days == mSprintDurationDays)
+    if (days == mChoices.sprintDurationDays)
         return;
-    mSprintDurationDays = days;
+    mChoices.sprintDurationDays = days;
     updateQueryParameters();
 }
 
 void BrevantModel::setSkipNoneFound(bool skip)
 {
-    mSkipNoneFound = skip;
+    mChoices.skipNoneFound = skip;
 }
 
 void BrevantModel::setQueryTabIdentifier(const OptionalString &identifier)
 {
-    mQueryTabIdentifier = identifier;
+    mChoices.queryTabIdentifier = identifier;
     updateParameter(ChangeKey::queryTabIdentifier, identifier ? QVariant(*identifier) : QVariant());
     updateQueryParameters();
 }
@@ -72,25 +82,25 @@ void BrevantModel::setQueryTabIdentifier(const OptionalString &identifier)
 void BrevantModel::setEngineeringQueryName(const OptionalString &name)
 {
     // A stored none never equals anything, not even a new none.
-    if (mEngineeringQueryName && mEngineeringQueryName == name)
+    if (mChoices.engineeringQueryName && mChoices.engineeringQueryName == name)
         return;
-    mEngineeringQueryName = name;
+    mChoices.engineeringQueryName = name;
     updateParameter(ChangeKey::engineeringQueryName, name ? QVariant(*name) : QVariant());
     updateQueryParameters();
 }
 
 void BrevantModel::setIndividualQueryName(const OptionalString &name)
 {
-    if (mIndividualQueryName && mIndividualQueryName == name)
+    if (mChoices.individualQueryName && mChoices.individualQueryName == name)
         return;
-    mIndividualQueryName = name;
+    mChoices.individualQueryName = name;
     updateParameter(ChangeKey::individualQueryName, name ? QVariant(*name) : QVariant());
     updateQueryParameters();
 }
 
 void BrevantModel::setJiraUsername(const OptionalString &name)
 {
-    mJiraUsername = name;
+    mChoices.jiraUsername = name;
     updateQueryParameters();
 }
 

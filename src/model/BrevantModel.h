@@ -11,6 +11,8 @@
 #include "ModelNotification.h"
 #include "ModelServices.h"
 #include "NotificationCenter.h"
+#include "SprintStepBack.h"
+#include "UserChoices.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -41,20 +43,20 @@ public:
     static void setSharedServices(const ModelServices &services);
 
     // Inputs.
-    std::optional<QDateTime> sprintEndDate() const { return mSprintEndDate; }
+    std::optional<QDateTime> sprintEndDate() const { return mChoices.sprintEndDate; }
     void setSprintEndDate(const QDateTime &date);
     void setSprintStartDate(const QDateTime &date);
-    qint64 sprintDurationDays() const { return mSprintDurationDays; }
+    qint64 sprintDurationDays() const { return mChoices.sprintDurationDays; }
     void setSprintDurationDays(qint64 days);
-    bool skipNoneFound() const { return mSkipNoneFound; }
+    bool skipNoneFound() const { return mChoices.skipNoneFound; }
     void setSkipNoneFound(bool skip);
-    OptionalString queryTabIdentifier() const { return mQueryTabIdentifier; }
+    OptionalString queryTabIdentifier() const { return mChoices.queryTabIdentifier; }
     void setQueryTabIdentifier(const OptionalString &identifier);
-    OptionalString engineeringQueryName() const { return mEngineeringQueryName; }
+    OptionalString engineeringQueryName() const { return mChoices.engineeringQueryName; }
     void setEngineeringQueryName(const OptionalString &name);
-    OptionalString individualQueryName() const { return mIndividualQueryName; }
+    OptionalString individualQueryName() const { return mChoices.individualQueryName; }
     void setIndividualQueryName(const OptionalString &name);
-    OptionalString jiraUsername() const { return mJiraUsername; }
+    OptionalString jiraUsername() const { return mChoices.jiraUsername; }
     void setJiraUsername(const OptionalString &name);
 
     // Configuration dictionaries (stored only).
@@ -91,7 +93,7 @@ public:
     void previousSprint();
     void nextSprint();
 
-    // Preferences.
+    // The choices kept between launches: read at launch without notifying, saved at termination.
     void readPrefs();
     void writePrefs();
 
@@ -165,12 +167,7 @@ private:
     void handleEmptyExport();
     OptionalString chosenTemplate() const;
 
-    std::optional<QDateTime> mSprintEndDate;
-    qint64 mSprintDurationDays = 14;
-    OptionalString mQueryTabIdentifier;
-    OptionalString mEngineeringQueryName;
-    OptionalString mIndividualQueryName;
-    OptionalString mJiraUsername;
+    UserChoices mChoices;
     std::optional<StringDictionary> mEngineeringQueryTextD;
     std::optional<StringDictionary> mIndividualQueryTextD;
     std::optional<JiraUsersDictionary> mJiraUsersD;
@@ -180,8 +177,7 @@ private:
     std::unique_ptr<BrowserWindow> mWebViewWC;
     // A window that has closed, kept until its close notice has returned to the event loop.
     std::unique_ptr<BrowserWindow> mClosedWebViewWC;
-    bool mSkipNoneFound = false;
-    qint32 mSkipCount = 0;
+    SprintStepBack mStepBack;
     std::unique_ptr<JiraCommand> mCommand;
     bool mJiraBusy = false;
     std::chrono::milliseconds mStepPatience = std::chrono::seconds(15);

@@ -152,9 +152,9 @@ void BrevantModel::showTemplateFile()
 {
     const QString folder = appSupportFolder();
     QString templateFile;
-    if (mQueryTabIdentifier == QStringLiteral("Engineering"))
+    if (mChoices.queryTabIdentifier == QStringLiteral("Engineering"))
         templateFile = appendingPathComponent(folder, QStringLiteral("EngineeringQueryText.plist"));
-    else if (mQueryTabIdentifier == QStringLiteral("Individual"))
+    else if (mChoices.queryTabIdentifier == QStringLiteral("Individual"))
         templateFile = appendingPathComponent(folder, QStringLiteral("IndividualQueryText.plist"));
     if (!mServices.workspace)
         return;

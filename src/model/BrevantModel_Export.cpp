@@ -9,6 +9,7 @@
 #include "JiraCommand.h"
 #include "JiraStatus.h"
 #include "Log.h"
+#include "SprintStepBack.h"
 #include "Workspace.h"
 
 #include <QPointer>
@@ -16,17 +17,6 @@
 namespace {
 
 using StoredFile = ExportFile::Stored;
-
-constexpr qint32 kRetryBound = 49;
-
-// Counts one more empty result; true while the count allows another try one sprint back.
-bool countEmptyResult(qint32 &skipCount)
-{
-    if (++skipCount <= kRetryBound)
-        return true;
-    skipCount = 0;
-    return false;
-}
 
 } // namespace
 
@@ -73,7 +63,7 @@ void BrevantModel::reportExport(const QByteArray &data, const StoredFile &file, 
             handleEmptyExport();
         return;
     }
-    mSkipCount = 0;
+    mStepBack.reset();
     // The formula is for the file the user has; when the new one could not be written, that is
     // still the previous export.
     if (!file.failed) {
@@ -95,20 +85,16 @@ void BrevantModel::reportExport(const QByteArray &data, const StoredFile &file, 
 
 void BrevantModel::handleEmptyExport()
 {
-    const QString start = sprintStartText();
-    const QString end = sprintEndText();
-    if (!mSkipNoneFound) {
-        finishCommand(JiraStatus::noIssues(start, end));
+    const SprintStepBack::Decision decision =
+        mStepBack.emptyResult(mChoices.skipNoneFound, sprintStartText(), sprintEndText());
+    if (!decision.stepsBack) {
+        finishCommand(decision.status);
         return;
     }
-    if (!countEmptyResult(mSkipCount)) {
-        finishCommand(JiraStatus::gaveUp(start, end, kRetryBound));
-        return;
-    }
-    postStatus(JiraStatus::steppingBack(start, end, mSkipCount, kRetryBound));
+    postStatus(decision.status);
     previousSprint();
-    // The same command, one sprint back, after this handling; a stop meanwhile drops it with the
-    // command. The chain goes on, so it is not refused as busy.
+    // The same command, one sprint back, after this handling. The chain goes on, so it is not
+    // refused as busy.
     const JiraCommand::Purpose purpose = mCommand->purpose();
     dropCommand();
     startJiraCommand(purpose == JiraCommand::Purpose::Export ? QStringLiteral("downloadCSV")

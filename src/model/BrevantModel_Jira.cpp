@@ -9,6 +9,7 @@
 #include "JiraStatus.h"
 #include "Log.h"
 #include "ModifierKeys.h"
+#include "SprintStepBack.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void BrevantModel::startJiraCommand(const QString &siteKey, JiraCommand::Purpose
     }
     JiraCommand::Host host;
     host.queryText = [this] { return mQueryText; };
-    host.exportsAfterSearch = [this] { return mSkipNoneFound; };
+    host.exportsAfterSearch = [this] { return mChoices.skipNoneFound; };
     host.status = [this](const QString &text) { postStatus(text); };
     host.beep = [this] {
         if (mServices.beeper)
@@ -105,13 +106,10 @@ void BrevantModel::startJiraCommand(const QString &siteKey, JiraCommand::Purpose
     mCommand = std::make_unique<JiraCommand>(
         *mWebViewWC, purpose, QUrl(address, QUrl::TolerantMode), std::move(host), mStepPatience);
     setJiraBusy(true);
-    if (!steppingBack) {
+    if (steppingBack)
+        SprintStepBack::startRepeated(*mCommand);
+    else
         mCommand->start();
-        return;
-    }
-    mCommand->setQuiet(true);
-    // Dropped with the command when a stop comes first.
-    QMetaObject::invokeMethod(mCommand.get(), &JiraCommand::start, Qt::QueuedConnection);
 }
 
 void BrevantModel::commandEnded(const JiraCommand::Ending &ending)
@@ -135,7 +133,7 @@ void BrevantModel::stopJiraCommand()
 {
     if (!mCommand)
         return;
-    mSkipCount = 0;
+    mStepBack.reset();
     finishCommand(JiraStatus::stopped());
 }
 

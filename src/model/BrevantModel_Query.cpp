@@ -9,24 +9,24 @@ using SprintDates::dayText;
 
 void BrevantModel::updateQueryParameters()
 {
-    const qint64 d = mSprintDurationDays;
-    if (mSprintEndDate)
-        updateParameter(ChangeKey::sprintEndDate, *mSprintEndDate);
+    const qint64 d = mChoices.sprintDurationDays;
+    if (mChoices.sprintEndDate)
+        updateParameter(ChangeKey::sprintEndDate, *mChoices.sprintEndDate);
     updateParameter(ChangeKey::daysField, QString::number(d));
     updateParameter(ChangeKey::sprintDurationPopUp, QueryComposer::durationPopUpValue(d));
-    if (mEngineeringQueryName)
-        updateParameter(ChangeKey::engineeringQueryName, *mEngineeringQueryName);
-    if (mIndividualQueryName)
-        updateParameter(ChangeKey::individualQueryName, *mIndividualQueryName);
+    if (mChoices.engineeringQueryName)
+        updateParameter(ChangeKey::engineeringQueryName, *mChoices.engineeringQueryName);
+    if (mChoices.individualQueryName)
+        updateParameter(ChangeKey::individualQueryName, *mChoices.individualQueryName);
 
     // Without an end date there is no sprint window: no dates, no query text, no work-days line.
-    if (!mSprintEndDate) {
+    if (!mChoices.sprintEndDate) {
         mQueryText.reset();
         return;
     }
-    const QueryComposer composer(*mSprintEndDate, d);
+    const QueryComposer composer(*mChoices.sprintEndDate, d);
     updateParameter(ChangeKey::sprintStartDate, composer.start());
-    const OptionalString text = composer.queryText(chosenTemplate(), mJiraUsername);
+    const OptionalString text = composer.queryText(chosenTemplate(), mChoices.jiraUsername);
     if (text)
         updateParameter(ChangeKey::queryText, *text);
     mQueryText = text;
@@ -35,41 +35,42 @@ void BrevantModel::updateQueryParameters()
 
 OptionalString BrevantModel::chosenTemplate() const
 {
-    return QueryComposer::templateFor(mQueryTabIdentifier, mEngineeringQueryName,
-                                      mEngineeringQueryTextD, mIndividualQueryName,
+    return QueryComposer::templateFor(mChoices.queryTabIdentifier, mChoices.engineeringQueryName,
+                                      mEngineeringQueryTextD, mChoices.individualQueryName,
                                       mIndividualQueryTextD);
 }
 
 void BrevantModel::updateResponseDate()
 {
-    if (mSprintEndDate)
-        updateParameter(
-            ChangeKey::workDays,
-            QueryComposer(*mSprintEndDate, mSprintDurationDays).workDaysLine(mCellReference));
+    if (mChoices.sprintEndDate)
+        updateParameter(ChangeKey::workDays,
+                        QueryComposer(*mChoices.sprintEndDate, mChoices.sprintDurationDays)
+                            .workDaysLine(mCellReference));
 }
 
 void BrevantModel::previousSprint()
 {
-    if (mSprintEndDate)
-        mSprintEndDate = addDaysWithinSpan(*mSprintEndDate,
-                                           SprintDates::saturatingNegation(mSprintDurationDays));
+    if (mChoices.sprintEndDate)
+        mChoices.sprintEndDate = addDaysWithinSpan(
+            *mChoices.sprintEndDate, SprintDates::saturatingNegation(mChoices.sprintDurationDays));
     updateQueryParameters();
 }
 
 void BrevantModel::nextSprint()
 {
-    if (mSprintEndDate)
-        mSprintEndDate = addDaysWithinSpan(*mSprintEndDate, mSprintDurationDays);
+    if (mChoices.sprintEndDate)
+        mChoices.sprintEndDate =
+            addDaysWithinSpan(*mChoices.sprintEndDate, mChoices.sprintDurationDays);
     updateQueryParameters();
 }
 
 void BrevantModel::setSprintStartDate(const QDateTime &date)
 {
     // With no end date or no valid start there is no interval to take a length from.
-    if (!mSprintEndDate || !date.isValid())
+    if (!mChoices.sprintEndDate || !date.isValid())
         return;
-    mSprintDurationDays =
-        SprintDates::saturatingAdd(SprintDates::wholeDaysBetween(date, *mSprintEndDate), 1);
+    mChoices.sprintDurationDays =
+        SprintDates::saturatingAdd(SprintDates::wholeDaysBetween(date, *mChoices.sprintEndDate), 1);
     updateQueryParameters();
 }
 
@@ -80,12 +81,12 @@ void BrevantModel::setQueryText(const QString &text)
 
 QString BrevantModel::sprintStartText() const
 {
-    if (!mSprintEndDate)
+    if (!mChoices.sprintEndDate)
         return {};
-    return dayText(QueryComposer(*mSprintEndDate, mSprintDurationDays).start());
+    return dayText(QueryComposer(*mChoices.sprintEndDate, mChoices.sprintDurationDays).start());
 }
 
 QString BrevantModel::sprintEndText() const
 {
-    return mSprintEndDate ? dayText(*mSprintEndDate) : QString();
+    return mChoices.sprintEndDate ? dayText(*mChoices.sprintEndDate) : QString();
 }

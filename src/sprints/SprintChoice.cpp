@@ -1,6 +1,6 @@
 #include "SprintChoice.h"
 
-#include <QSettings>
+#include "SettingsStore.h"
 
 #include <algorithm>
 
@@ -10,10 +10,6 @@ const QString boardIdKey = QStringLiteral("BV_sprintBoardId");
 const QString boardNameKey = QStringLiteral("BV_sprintBoardName");
 const QString sprintIdKey = QStringLiteral("BV_sprintId");
 const QString sprintNameKey = QStringLiteral("BV_sprintName");
-
-// The program's settings store, where the model keeps the other choices.
-const QString organisationName = QStringLiteral("quillfen");
-const QString applicationName = QStringLiteral("brevant");
 
 template<typename Item> const Item *findById(const QList<Item> &items, qint64 id)
 {
@@ -27,7 +23,7 @@ template<typename Item> const Item *findById(const QList<Item> &items, qint64 id
 SprintChoice::SprintChoice(QObject *parent)
     : QObject(parent)
 {
-    const QSettings defaults(organisationName, applicationName);
+    const SettingsStore defaults;
     // A damaged entry reads as 0, which names no board or sprint.
     mBoardId = defaults.value(boardIdKey).toLongLong();
     mBoardName = defaults.value(boardNameKey).toString();
@@ -135,7 +131,7 @@ void SprintChoice::showFailure(const QString &message, bool signInNeeded)
 
 void SprintChoice::remember() const
 {
-    QSettings defaults(organisationName, applicationName);
+    SettingsStore defaults;
     defaults.setValue(boardIdKey, mBoardId);
     defaults.setValue(boardNameKey, mBoardName);
     defaults.setValue(sprintIdKey, mSprintId);

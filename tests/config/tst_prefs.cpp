@@ -1,10 +1,10 @@
 // Saving the user's choices at termination and restoring them at launch, through a real
 // settings file in a throwaway folder.
-#include "BrevantModel.h"
-#include "ChangeKeys.h"
 #include "ConfigFixtures.h"
 #include "EnvironmentOverride.h"
 #include "LogCapture.h"
+#include "Preferences.h"
+#include "SettingsStore.h"
 #include "TemporaryHome.h"
 
 #include <QSettings>
@@ -27,22 +27,20 @@ struct Choices
     OptionalString user = QStringLiteral("currentUser()");
 };
 
-void compareChoices(const BrevantModel &model, const Choices &expected)
+void compareChoices(const UserChoices &choices, const Choices &expected)
 {
-    QCOMPARE(model.sprintDurationDays(), expected.duration);
-    QCOMPARE(model.skipNoneFound(), expected.skip);
-    QCOMPARE(model.queryTabIdentifier(), expected.tab);
-    QCOMPARE(model.engineeringQueryName(), expected.engineering);
-    QCOMPARE(model.individualQueryName(), expected.individual);
-    QCOMPARE(model.jiraUsername(), expected.user);
+    QCOMPARE(choices.sprintDurationDays, expected.duration);
+    QCOMPARE(choices.skipNoneFound, expected.skip);
+    QCOMPARE(choices.queryTabIdentifier, expected.tab);
+    QCOMPARE(choices.engineeringQueryName, expected.engineering);
+    QCOMPARE(choices.individualQueryName, expected.individual);
+    QCOMPARE(choices.jiraUsername, expected.user);
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Choices)
 
-// Constructing a model loads the configuration files and logs about them; the tests look only
-// at what the preferences log, so they clear the capture right after construction.
 class PrefsTest : public QObject
 {
     Q_OBJECT
@@ -50,20 +48,19 @@ class PrefsTest : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void readPrefs_emptyStore_givesFirstLaunchDefaults();
-    void readPrefs_storedValues_data();
-    void readPrefs_storedValues();
-    void readPrefs_assignsWithoutNotifying();
+    void read_emptyStore_givesFirstLaunchDefaults();
+    void read_storedValues_data();
+    void read_storedValues();
     void roundTrip_throughTheFile_keepsEveryChoice();
-    void writePrefs_leavesAbsentChoicesStoredBefore();
+    void write_leavesAbsentChoicesStoredBefore();
     void unreadableStore_logsAndGivesFirstLaunchValues();
     void damagedStore_readsWhatParsesAndIsWrittenAgain();
     void damageNotSeenAtLaunch_successfulSaveReportsNoFailure_data();
     void damageNotSeenAtLaunch_successfulSaveReportsNoFailure();
     void unfinishedSave_removedAtNextLaunch();
     void homeThatDoesNotExist_isNotMadeBySaving();
-    void writePrefs_fileCannotBeWritten_logsIt();
-    void readPrefs_dateOutsideTheCalendar_isAbsent();
+    void write_fileCannotBeWritten_logsIt();
+    void read_dateOutsideTheCalendar_isAbsent();
 
 private:
     QString settingsFile() const
@@ -97,20 +94,18 @@ void PrefsTest::cleanup()
     mSettingsFolder.reset();
 }
 
-void PrefsTest::readPrefs_emptyStore_givesFirstLaunchDefaults()
+void PrefsTest::read_emptyStore_givesFirstLaunchDefaults()
 {
-    BrevantModel model;
-    mLog->clear();
+    UserChoices prefs;
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    model.readPrefs();
+    Preferences::read(prefs);
     const QDateTime after = QDateTime::currentDateTimeUtc();
-    QVERIFY(model.sprintEndDate() && *model.sprintEndDate() >= before &&
-            *model.sprintEndDate() <= after);
-    compareChoices(model, Choices());
+    QVERIFY(prefs.sprintEndDate && *prefs.sprintEndDate >= before && *prefs.sprintEndDate <= after);
+    compareChoices(prefs, Choices());
     QVERIFY(!QFileInfo::exists(settingsFile()));
 }
 
-void PrefsTest::readPrefs_storedValues_data()
+void PrefsTest::read_storedValues_data()
 {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<Choices>("expected");
@@ -148,35 +143,19 @@ void PrefsTest::readPrefs_storedValues_data()
         << QByteArray("BV_jiraUsername=a, b") << Choices();
 }
 
-void PrefsTest::readPrefs_storedValues()
+void PrefsTest::read_storedValues()
 {
     QFETCH(QByteArray, stored);
     QFETCH(Choices, expected);
     QVERIFY(writeFile(settingsFile(), "[General]\nBV_sprintEndDate=2020-03-27\n" + stored + '\n'));
-    BrevantModel model;
-    mLog->clear();
-    model.setEngineeringQueryName(QStringLiteral("before readPrefs"));
+    UserChoices prefs;
+    prefs.engineeringQueryName = QStringLiteral("before reading");
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    model.readPrefs();
+    Preferences::read(prefs);
     // A date written as plain text is no date: the end date becomes now.
-    QVERIFY(model.sprintEndDate() && *model.sprintEndDate() >= before);
-    compareChoices(model, expected);
+    QVERIFY(prefs.sprintEndDate && *prefs.sprintEndDate >= before);
+    compareChoices(prefs, expected);
     QVERIFY(mLog->lines().isEmpty());
-}
-
-void PrefsTest::readPrefs_assignsWithoutNotifying()
-{
-    QVERIFY(writeFile(settingsFile(),
-                      "[General]\nBV_daysField=21\nBV_queryTabIdentifier=Individual\n"
-                      "BV_individualQueryName=Person - Created\n"));
-    BrevantModel model;
-    mLog->clear();
-    int notifications = 0;
-    model.addObserver(this, [&](const ModelNotification &) { ++notifications; });
-    model.readPrefs();
-    QCOMPARE(notifications, 0);
-    QCOMPARE(model.sprintDurationDays(), 21);
-    model.removeObserver(this);
 }
 
 void PrefsTest::roundTrip_throughTheFile_keepsEveryChoice()
@@ -190,16 +169,15 @@ void PrefsTest::roundTrip_throughTheFile_keepsEveryChoice()
     choices.individual = QStringLiteral("Person, \"quoted\" = 'text'; [x]");
     choices.user = QStringLiteral("");
     {
-        BrevantModel model;
-        mLog->clear();
-        model.setSprintEndDate(end);
-        model.setSprintDurationDays(choices.duration);
-        model.setSkipNoneFound(choices.skip);
-        model.setQueryTabIdentifier(choices.tab);
-        model.setEngineeringQueryName(choices.engineering);
-        model.setIndividualQueryName(choices.individual);
-        model.setJiraUsername(choices.user);
-        model.writePrefs();
+        UserChoices prefs;
+        prefs.sprintEndDate = end;
+        prefs.sprintDurationDays = choices.duration;
+        prefs.skipNoneFound = choices.skip;
+        prefs.queryTabIdentifier = choices.tab;
+        prefs.engineeringQueryName = choices.engineering;
+        prefs.individualQueryName = choices.individual;
+        prefs.jiraUsername = choices.user;
+        Preferences::write(prefs);
     }
     const QByteArray written = readFile(settingsFile());
     QVERIFY(written.contains("BV_skipNoneFound=true"));
@@ -209,23 +187,21 @@ void PrefsTest::roundTrip_throughTheFile_keepsEveryChoice()
     useNewSettingsFolder();
     QVERIFY(writeFile(settingsFile(), written));
 
-    BrevantModel model;
-    mLog->clear();
-    model.readPrefs();
-    QCOMPARE(model.sprintEndDate(), end);
-    compareChoices(model, choices);
+    UserChoices prefs;
+    Preferences::read(prefs);
+    QCOMPARE(prefs.sprintEndDate, end);
+    compareChoices(prefs, choices);
     QVERIFY(mLog->lines().isEmpty());
 }
 
-void PrefsTest::writePrefs_leavesAbsentChoicesStoredBefore()
+void PrefsTest::write_leavesAbsentChoicesStoredBefore()
 {
     QVERIFY(writeFile(settingsFile(), "[General]\nBV_daysField=21\nBV_skipNoneFound=true\n"
                                       "BV_engineeringQueryName=Bugs Created\n"));
-    BrevantModel model;
-    mLog->clear();
-    model.setSprintDurationDays(0);
-    model.setJiraUsername(std::nullopt);
-    model.writePrefs();
+    UserChoices prefs;
+    prefs.sprintDurationDays = 0;
+    prefs.jiraUsername = std::nullopt;
+    Preferences::write(prefs);
 
     const QByteArray written = readFile(settingsFile());
     QVERIFY(written.contains("BV_daysField=21"));
@@ -240,15 +216,14 @@ void PrefsTest::unreadableStore_logsAndGivesFirstLaunchValues()
 {
     // A folder where the settings file belongs can be neither read nor replaced.
     QVERIFY(QDir().mkpath(settingsFile()));
-    BrevantModel model;
-    mLog->clear();
+    UserChoices prefs;
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    model.readPrefs();
+    Preferences::read(prefs);
     // With an end date the window shows a query text and a work-days line from the start.
-    QVERIFY(model.sprintEndDate() && *model.sprintEndDate() >= before);
-    compareChoices(model, Choices());
-    model.setSprintDurationDays(30);
-    model.writePrefs();
+    QVERIFY(prefs.sprintEndDate && *prefs.sprintEndDate >= before);
+    compareChoices(prefs, Choices());
+    prefs.sprintDurationDays = 30;
+    Preferences::write(prefs);
     QCOMPARE(
         mLog->lines(),
         (QStringList{QStringLiteral("\nUnexpected exception during readPrefs settings."),
@@ -257,14 +232,14 @@ void PrefsTest::unreadableStore_logsAndGivesFirstLaunchValues()
     QVERIFY(QFileInfo(settingsFile()).isDir());
 }
 
-void PrefsTest::writePrefs_fileCannotBeWritten_logsIt()
+void PrefsTest::write_fileCannotBeWritten_logsIt()
 {
     // A file where the settings folder belongs: the store opens empty, but nothing can be saved.
     QVERIFY(writeFile(QFileInfo(settingsFile()).path(), "not a folder"));
-    BrevantModel model;
-    model.setSprintDurationDays(30);
+    UserChoices prefs;
+    prefs.sprintDurationDays = 30;
     mLog->clear();
-    model.writePrefs();
+    Preferences::write(prefs);
     QCOMPARE(mLog->lines().size(), 1);
     QVERIFY2(mLog->lines().constFirst().startsWith(
                  QStringLiteral("Unexpected exception during writePrefs: ")),
@@ -277,14 +252,13 @@ void PrefsTest::damagedStore_readsWhatParsesAndIsWrittenAgain()
     // A hand edit that left a section header unclosed.
     const QByteArray damaged = "[General\nBV_daysField=21\nBV_jiraUsername=ann\n";
     QVERIFY(writeFile(settingsFile(), damaged));
-    BrevantModel model;
-    mLog->clear();
+    UserChoices prefs;
 
-    model.readPrefs();
-    QVERIFY(model.sprintEndDate());
-    QCOMPARE(model.jiraUsername(), OptionalString("ann"));
-    model.setSprintDurationDays(7);
-    model.writePrefs();
+    Preferences::read(prefs);
+    QVERIFY(prefs.sprintEndDate);
+    QCOMPARE(prefs.jiraUsername, OptionalString("ann"));
+    prefs.sprintDurationDays = 7;
+    Preferences::write(prefs);
 
     QCOMPARE(mLog->lines(),
              (QStringList{QStringLiteral("\nUnexpected exception during readPrefs settings."),
@@ -296,10 +270,10 @@ void PrefsTest::damagedStore_readsWhatParsesAndIsWrittenAgain()
     const std::unique_ptr<QTemporaryDir> previous = std::move(mSettingsFolder);
     useNewSettingsFolder();
     QVERIFY(writeFile(settingsFile(), written));
-    BrevantModel next;
-    next.readPrefs();
-    QCOMPARE(next.sprintDurationDays(), 7);
-    QCOMPARE(next.sprintEndDate(), model.sprintEndDate());
+    UserChoices nextPrefs;
+    Preferences::read(nextPrefs);
+    QCOMPARE(nextPrefs.sprintDurationDays, 7);
+    QCOMPARE(nextPrefs.sprintEndDate, prefs.sprintEndDate);
 }
 
 void PrefsTest::damageNotSeenAtLaunch_successfulSaveReportsNoFailure_data()
@@ -322,13 +296,12 @@ void PrefsTest::damageNotSeenAtLaunch_successfulSaveReportsNoFailure()
     QFETCH(QByteArray, beforeQuitting);
     QFETCH(QStringList, logged);
     QVERIFY(writeFile(settingsFile(), atLaunch));
-    BrevantModel model;
-    mLog->clear();
-    model.readPrefs();
+    UserChoices prefs;
+    Preferences::read(prefs);
     if (!beforeQuitting.isEmpty())
         QVERIFY(writeFile(settingsFile(), beforeQuitting));
-    model.setSprintDurationDays(7);
-    model.writePrefs();
+    prefs.sprintDurationDays = 7;
+    Preferences::write(prefs);
 
     QStringList expected;
     for (const QString &line : logged)
@@ -349,12 +322,11 @@ void PrefsTest::unfinishedSave_removedAtNextLaunch()
     const QString unfinished = settingsFile() + QStringLiteral(".Ab3xYz");
     QVERIFY(writeFile(unfinished, "[General]\nBV_daysField=28\n"));
     QVERIFY(writeFile(settingsFile() + QStringLiteral(".damaged"), "[General\n"));
-    BrevantModel model;
-    mLog->clear();
+    UserChoices prefs;
 
-    model.readPrefs();
+    Preferences::read(prefs);
 
-    QCOMPARE(model.sprintDurationDays(), 21);
+    QCOMPARE(prefs.sprintDurationDays, 21);
     QVERIFY(!QFileInfo::exists(unfinished));
     QVERIFY(QFileInfo::exists(settingsFile() + QStringLiteral(".damaged")));
     QCOMPARE(
@@ -368,29 +340,29 @@ void PrefsTest::homeThatDoesNotExist_isNotMadeBySaving()
     const EnvironmentOverride home("HOME", QFile::encodeName(missing));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        missing + QStringLiteral("/.config"));
-    BrevantModel model;
-    model.readPrefs();
+    UserChoices prefs;
+    Preferences::read(prefs);
     mLog->clear();
 
-    model.writePrefs();
+    Preferences::write(prefs);
 
     QVERIFY(!QFileInfo::exists(missing));
     QCOMPARE(mLog->lines(), QStringList{QStringLiteral("The home folder ") + missing +
                                         QStringLiteral(" does not exist; it is not created.")});
 }
 
-void PrefsTest::readPrefs_dateOutsideTheCalendar_isAbsent()
+void PrefsTest::read_dateOutsideTheCalendar_isAbsent()
 {
     const QDateTime farPast = QDateTime::fromMSecsSinceEpoch(-(qint64(1) << 62), Qt::UTC);
     QVERIFY(farPast.isValid());
     QSettings(QStringLiteral("quillfen"), QStringLiteral("brevant"))
-        .setValue(ChangeKey::sprintEndDate, farPast);
-    BrevantModel model;
+        .setValue(QStringLiteral("BV_sprintEndDate"), farPast);
+    UserChoices prefs;
     const QDateTime before = QDateTime::currentDateTimeUtc();
 
-    model.readPrefs();
+    Preferences::read(prefs);
 
-    QVERIFY(model.sprintEndDate() && *model.sprintEndDate() >= before);
+    QVERIFY(prefs.sprintEndDate && *prefs.sprintEndDate >= before);
 }
 
 QTEST_GUILESS_MAIN(PrefsTest)

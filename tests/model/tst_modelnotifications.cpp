@@ -34,6 +34,7 @@ private Q_SLOTS:
     void setter_newValue_recomputesInOrder_data();
     void setter_newValue_recomputesInOrder();
     void storeOnlySetters_neverPost();
+    void prefs_throughTheStore_restoreEveryChoiceWithoutPosting();
     void recompute_leavesOutNoneValues();
     void delivery_isFilteredBySenderAndName();
     void delivery_observerRemovedDuringDelivery_getsNoMore();
@@ -148,6 +149,28 @@ void ModelNotificationsTest::storeOnlySetters_neverPost()
     QVERIFY(mModel->skipNoneFound());
     QVERIFY(!mModel->engineeringQueryTextD());
     QCOMPARE(mModel->individualQueryTextD(), StringDictionary{});
+}
+
+void ModelNotificationsTest::prefs_throughTheStore_restoreEveryChoiceWithoutPosting()
+{
+    mModel->setSprintDurationDays(21);
+    mModel->setSkipNoneFound(true);
+    mModel->setQueryTabIdentifier(QStringLiteral("Individual"));
+    mModel->writePrefs();
+
+    // As the next launch reads them: into a model whose windows are not yet listening.
+    BrevantModel next;
+    const NotificationRecorder recorder(next);
+    next.readPrefs();
+
+    QCOMPARE(recorder.keys(), QStringList());
+    QCOMPARE(next.sprintEndDate(), endDate());
+    QCOMPARE(next.sprintDurationDays(), 21);
+    QVERIFY(next.skipNoneFound());
+    QCOMPARE(next.queryTabIdentifier(), OptionalString(QStringLiteral("Individual")));
+    QCOMPARE(next.engineeringQueryName(), OptionalString(QStringLiteral("Velocity")));
+    QCOMPARE(next.individualQueryName(), OptionalString(QStringLiteral("Mine")));
+    QCOMPARE(next.jiraUsername(), OptionalString(QStringLiteral("teamlead7")));
 }
 
 void ModelNotificationsTest::recompute_leavesOutNoneValues()

@@ -3,10 +3,11 @@
 // Values are checked for their type when read: a value of another type (a text where a date
 // belongs, a list where a name belongs) is taken as absent. The text form of the settings file
 // stores numbers and flags as text, so those are also accepted in their written form.
-#include "BrevantModel.h"
-#include "ChangeKeys.h"
+#include "Preferences.h"
+
 #include "HomeFolder.h"
 #include "Log.h"
+#include "SettingsStore.h"
 #include "SprintDates.h"
 
 #include <QDir>
@@ -18,9 +19,15 @@
 
 namespace {
 
-// The program's store; tests move it with QSettings::setPath.
-const QString organisationName = QStringLiteral("quillfen");
-const QString applicationName = QStringLiteral("brevant");
+// The names in users' settings files, the same texts as the change keys of these choices; they
+// never change, or stored choices would be lost.
+const QString sprintEndDateKey = QStringLiteral("BV_sprintEndDate");
+const QString durationDaysKey = QStringLiteral("BV_daysField");
+const QString skipNoneFoundKey = QStringLiteral("BV_skipNoneFound");
+const QString queryTabKey = QStringLiteral("BV_queryTabIdentifier");
+const QString engineeringQueryKey = QStringLiteral("BV_engineeringQueryName");
+const QString individualQueryKey = QStringLiteral("BV_individualQueryName");
+const QString jiraUsernameKey = QStringLiteral("BV_jiraUsername");
 
 // How long to wait for another instance's save to finish before leaving its files alone.
 constexpr int kSaveLockWaitMs = 1000;
@@ -130,7 +137,7 @@ void removeUnfinishedSaves(const QString &file)
 // the way: saving into it would report the earlier damage as the save's own failure.
 std::optional<QVariantMap> salvageDamagedStore()
 {
-    QSettings damaged(organisationName, applicationName);
+    SettingsStore damaged;
     if (statusOfWholeFile(damaged) != QSettings::FormatError)
         return std::nullopt;
     QVariantMap entries;
@@ -149,9 +156,9 @@ void storeEntries(QSettings &defaults, const QVariantMap &entries)
 
 } // namespace
 
-void BrevantModel::readPrefs()
+void Preferences::read(UserChoices &choices)
 {
-    QSettings defaults(organisationName, applicationName);
+    SettingsStore defaults;
     removeUnfinishedSaves(defaults.fileName());
     const QSettings::Status status = statusOfWholeFile(defaults);
     if (status != QSettings::NoError) {
@@ -160,28 +167,26 @@ void BrevantModel::readPrefs()
         if (status == QSettings::FormatError)
             keepDamagedFile(defaults.fileName());
     }
-    // What could not be read, down to a whole store that cannot be read at all, takes its
-    // first-launch value.
-    mSprintEndDate =
-        storedDate(defaults, ChangeKey::sprintEndDate).value_or(QDateTime::currentDateTimeUtc());
-    mSprintDurationDays = 0;
-    mSprintDurationDays = storedInteger(defaults, ChangeKey::daysField);
-    mSkipNoneFound = storedFlag(defaults, ChangeKey::skipNoneFound);
-    if (mSprintDurationDays == 0)
-        mSprintDurationDays = 14;
-    if (const OptionalString tab = storedText(defaults, ChangeKey::queryTabIdentifier))
-        mQueryTabIdentifier = tab;
-    mEngineeringQueryName = storedText(defaults, ChangeKey::engineeringQueryName);
-    mIndividualQueryName = storedText(defaults, ChangeKey::individualQueryName);
-    mJiraUsername = storedText(defaults, ChangeKey::jiraUsername);
-    if (!mJiraUsername)
-        mJiraUsername = QStringLiteral("currentUser()");
+    // With an end date the window shows a query text and a work-days line from the start.
+    choices.sprintEndDate =
+        storedDate(defaults, sprintEndDateKey).value_or(QDateTime::currentDateTimeUtc());
+    choices.sprintDurationDays = storedInteger(defaults, durationDaysKey);
+    if (choices.sprintDurationDays == 0)
+        choices.sprintDurationDays = 14;
+    choices.skipNoneFound = storedFlag(defaults, skipNoneFoundKey);
+    if (const OptionalString tab = storedText(defaults, queryTabKey))
+        choices.queryTabIdentifier = tab;
+    choices.engineeringQueryName = storedText(defaults, engineeringQueryKey);
+    choices.individualQueryName = storedText(defaults, individualQueryKey);
+    choices.jiraUsername = storedText(defaults, jiraUsernameKey);
+    if (!choices.jiraUsername)
+        choices.jiraUsername = QStringLiteral("currentUser()");
 }
 
-void BrevantModel::writePrefs()
+void Preferences::write(const UserChoices &choices)
 {
     const std::optional<QVariantMap> salvaged = salvageDamagedStore();
-    QSettings defaults(organisationName, applicationName);
+    SettingsStore defaults;
     // Saving makes the settings file's folders, and would make a missing home with them.
     if (wouldCreateMissingHome(QFileInfo(defaults.fileName()).path()))
         return;
@@ -194,15 +199,15 @@ void BrevantModel::writePrefs()
     // choice, launch after launch.
     if (salvaged)
         storeEntries(defaults, *salvaged);
-    if (mSprintEndDate)
-        defaults.setValue(ChangeKey::sprintEndDate, *mSprintEndDate);
-    if (mSprintDurationDays != 0)
-        defaults.setValue(ChangeKey::daysField, static_cast<qlonglong>(mSprintDurationDays));
-    defaults.setValue(ChangeKey::skipNoneFound, mSkipNoneFound);
-    storeText(defaults, ChangeKey::queryTabIdentifier, mQueryTabIdentifier);
-    storeText(defaults, ChangeKey::engineeringQueryName, mEngineeringQueryName);
-    storeText(defaults, ChangeKey::individualQueryName, mIndividualQueryName);
-    storeText(defaults, ChangeKey::jiraUsername, mJiraUsername);
+    if (choices.sprintEndDate)
+        defaults.setValue(sprintEndDateKey, *choices.sprintEndDate);
+    if (choices.sprintDurationDays != 0)
+        defaults.setValue(durationDaysKey, static_cast<qlonglong>(choices.sprintDurationDays));
+    defaults.setValue(skipNoneFoundKey, choices.skipNoneFound);
+    storeText(defaults, queryTabKey, choices.queryTabIdentifier);
+    storeText(defaults, engineeringQueryKey, choices.engineeringQueryName);
+    storeText(defaults, individualQueryKey, choices.individualQueryName);
+    storeText(defaults, jiraUsernameKey, choices.jiraUsername);
     // The store is written when it goes away; syncing here is only to learn whether it worked.
     defaults.sync();
     if (defaults.status() != QSettings::NoError)
