@@ -1,5 +1,7 @@
 #include "ExportSaver.h"
 
+#include "ExportRecords.h"
+
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QThreadPool>
@@ -9,27 +11,50 @@
 namespace {
 
 using StoredFile = ExportFile::Stored;
+using Saved = ExportSaver::Saved;
 
-// One thread, so exports reach the file and the model in the order they arrived. It lives until
-// the program ends, so a save in progress is never cut off.
-QThreadPool &exportPool()
+// One thread writes, so exports reach the file and the model in the order they arrived; another
+// counts the records of the export being written meanwhile, as a large export's count takes about
+// as long as its write. They live until the program ends, so a save in progress is never cut off;
+// the counting pool is declared first so that it outlives a write that still waits on it.
+struct ExportThreads
 {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
+    ExportThreads()
+    {
+        counting.setMaxThreadCount(1);
+        writing.setMaxThreadCount(1);
+    }
+    QThreadPool counting;
+    QThreadPool writing;
+};
+
+ExportThreads &exportThreads()
+{
+    static ExportThreads threads;
+    return threads;
 }
 
-QFuture<StoredFile> storeInBackground(const QByteArray &data, bool save,
-                                      const ExportFile::Writer &writer)
+template<typename Result, typename Work> QFuture<Result> runOn(QThreadPool &pool, Work work)
 {
-    auto promise = std::make_shared<QPromise<StoredFile>>();
-    QFuture<StoredFile> future = promise->future();
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
     promise->start();
-    exportPool().start([promise, data, save, writer] {
-        promise->addResult(save ? ExportFile::store(data, writer) : StoredFile());
+    pool.start([promise, work = std::move(work)] {
+        promise->addResult(work());
         promise->finish();
     });
     return future;
+}
+
+QFuture<Saved> storeInBackground(const QByteArray &data, bool save,
+                                 const ExportFile::Writer &writer)
+{
+    return runOn<Saved>(exportThreads().writing, [data, save, writer] {
+        QFuture<qsizetype> issues = runOn<qsizetype>(
+            exportThreads().counting, [data] { return ExportRecords::issueCount(data); });
+        const StoredFile file = save ? ExportFile::store(data, writer) : StoredFile();
+        return Saved{file, issues.result()};
+    });
 }
 
 } // namespace
@@ -37,7 +62,7 @@ QFuture<StoredFile> storeInBackground(const QByteArray &data, bool save,
 void ExportSaver::store(const QByteArray &data, bool save, const ExportFile::Writer &writer,
                         QObject *context, Then then)
 {
-    auto *watcher = new QFutureWatcher<StoredFile>(context);
+    auto *watcher = new QFutureWatcher<Saved>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, then = std::move(then)] {
                          watcher->deleteLater();

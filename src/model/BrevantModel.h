@@ -7,6 +7,7 @@
 
 #include "Dictionaries.h"
 #include "ExportFile.h"
+#include "ExportSaver.h"
 #include "JiraCommand.h"
 #include "ModelNotification.h"
 #include "ModelServices.h"
@@ -160,9 +161,9 @@ private:
     void finishCommand(const QString &status);
     void setJiraBusy(bool busy);
     void postStatus(const QString &text);
-    void handleExport(const QByteArray &data, const ExportFile::Stored &file, const QString &note,
+    void handleExport(const QByteArray &data, const ExportSaver::Saved &saved, const QString &note,
                       bool stoppedMeanwhile);
-    void reportExport(const QByteArray &data, const ExportFile::Stored &file, const QString &note,
+    void reportExport(const QByteArray &data, const ExportSaver::Saved &saved, const QString &note,
                       bool stoppedMeanwhile);
     void handleEmptyExport();
     OptionalString chosenTemplate() const;

@@ -4,7 +4,6 @@
 #include "ChangeKeys.h"
 #include "ExportFile.h"
 #include "ExportHeader.h"
-#include "ExportRecords.h"
 #include "ExportSaver.h"
 #include "JiraCommand.h"
 #include "JiraStatus.h"
@@ -34,19 +33,20 @@ void BrevantModel::downloadReceivedData(const QByteArray &data, const QString &n
             const bool save = mCommand->purpose() == JiraCommand::Purpose::Export;
             ExportSaver::store(data, save, mExportWriter, this,
                                [this, data, note, command = QPointer<JiraCommand>(mCommand.get())](
-                                   const StoredFile &file) {
+                                   const ExportSaver::Saved &saved) {
                                    const bool stoppedMeanwhile =
                                        !command || command != mCommand.get();
-                                   handleExport(data, file, note, stoppedMeanwhile);
+                                   handleExport(data, saved, note, stoppedMeanwhile);
                                });
         },
         Qt::QueuedConnection);
 }
 
-void BrevantModel::handleExport(const QByteArray &data, const StoredFile &file, const QString &note,
-                                bool stoppedMeanwhile)
+void BrevantModel::handleExport(const QByteArray &data, const ExportSaver::Saved &saved,
+                                const QString &note, bool stoppedMeanwhile)
 {
-    reportExport(data, file, note, stoppedMeanwhile);
+    reportExport(data, saved, note, stoppedMeanwhile);
+    const StoredFile &file = saved.file;
     // Last, so that a desktop without an application for it has the last word in the status.
     if (file.path && mServices.workspace) {
         const QString path = *file.path;
@@ -55,9 +55,10 @@ void BrevantModel::handleExport(const QByteArray &data, const StoredFile &file, 
     }
 }
 
-void BrevantModel::reportExport(const QByteArray &data, const StoredFile &file, const QString &note,
-                                bool stoppedMeanwhile)
+void BrevantModel::reportExport(const QByteArray &data, const ExportSaver::Saved &saved,
+                                const QString &note, bool stoppedMeanwhile)
 {
+    const StoredFile &file = saved.file;
     if (data.isEmpty()) {
         if (!stoppedMeanwhile)
             handleEmptyExport();
@@ -74,10 +75,10 @@ void BrevantModel::reportExport(const QByteArray &data, const StoredFile &file, 
         updateParameter(ChangeKey::exportSaved, *file.path);
     if (stoppedMeanwhile)
         return;
-    const qsizetype issues = ExportRecords::issueCount(data);
     QString status = file.failed ? JiraStatus::notWritten(file.error)
-                     : file.path ? JiraStatus::saved(issues, *file.path)
-                                 : JiraStatus::found(issues, sprintStartText(), sprintEndText());
+                     : file.path
+                         ? JiraStatus::saved(saved.issues, *file.path)
+                         : JiraStatus::found(saved.issues, sprintStartText(), sprintEndText());
     if (!file.failed)
         status += note;
     finishCommand(status);

@@ -1,5 +1,5 @@
-// Keeping an export off the main thread: in the order the exports came, back on the context's
-// thread, and never back to a context that has gone.
+// Keeping an export off the main thread: in the order the exports came, with its issues counted,
+// back on the context's thread, and never back to a context that has gone.
 #include "ExportSaver.h"
 #include "TemporaryHome.h"
 
@@ -35,17 +35,23 @@ void ExportSaverTest::store_severalExports_keptAndReportedInOrder()
     QObject context;
     QByteArrayList reported;
     QList<QThread *> threads;
-    for (const QByteArray data : {"Key\r\nA-1\r\n", "Key\r\nA-2\r\n", "Key\r\nA-3\r\n"}) {
-        ExportSaver::store(data, true, writer, &context, [&, data](const ExportFile::Stored &file) {
-            QVERIFY(file.path && !file.failed);
-            reported.append(data);
-            threads.append(QThread::currentThread());
-        });
+    QList<qsizetype> issues;
+    const QByteArrayList exports{"Key\r\nA-1\r\n", "Key\r\nA-2\r\n\"B\r\n-2\"\r\n",
+                                 "Key\r\nA-3\r\n\r\nB-3\nC-3\rD-3"};
+    for (const QByteArray &data : exports) {
+        ExportSaver::store(data, true, writer, &context,
+                           [&, data](const ExportSaver::Saved &saved) {
+                               QVERIFY(saved.file.path && !saved.file.failed);
+                               reported.append(data);
+                               issues.append(saved.issues);
+                               threads.append(QThread::currentThread());
+                           });
     }
 
     QTRY_COMPARE(reported.size(), 3);
-    const QByteArrayList expected{"Key\r\nA-1\r\n", "Key\r\nA-2\r\n", "Key\r\nA-3\r\n"};
+    const QByteArrayList expected = exports;
     QCOMPARE(reported, expected);
+    QCOMPARE(issues, (QList<qsizetype>{1, 2, 4}));
     QCOMPARE(written, expected);
     QCOMPARE(threads, QList<QThread *>(3, QThread::currentThread()));
 }
@@ -54,18 +60,20 @@ void ExportSaverTest::store_withoutSaving_writesNothing()
 {
     bool wrote = false;
     QObject context;
-    std::optional<ExportFile::Stored> outcome;
+    std::optional<ExportSaver::Saved> outcome;
     ExportSaver::store(
         "Key\r\nA-1\r\n", false,
         [&](const QString &, const QByteArray &) {
             wrote = true;
             return 0;
         },
-        &context, [&](const ExportFile::Stored &file) { outcome = file; });
+        &context, [&](const ExportSaver::Saved &saved) { outcome = saved; });
 
     QTRY_VERIFY(outcome.has_value());
-    QVERIFY(!outcome->path);
-    QVERIFY(!outcome->failed);
+    QVERIFY(!outcome->file.path);
+    QVERIFY(!outcome->file.failed);
+    // A search's export is counted all the same: the status line says what it found.
+    QCOMPARE(outcome->issues, 1);
     QVERIFY(!wrote);
 }
 
@@ -82,7 +90,7 @@ void ExportSaverTest::store_contextGoneMeanwhile_reportsNothing()
             mayFinish.acquire();
             return 0;
         },
-        context.get(), [&](const ExportFile::Stored &) { reported = true; });
+        context.get(), [&](const ExportSaver::Saved &) { reported = true; });
     QVERIFY(writing.tryAcquire(1, 10000));
 
     context.reset();
@@ -91,7 +99,7 @@ void ExportSaverTest::store_contextGoneMeanwhile_reportsNothing()
     QObject later;
     bool laterReported = false;
     ExportSaver::store("", false, {}, &later,
-                       [&](const ExportFile::Stored &) { laterReported = true; });
+                       [&](const ExportSaver::Saved &) { laterReported = true; });
 
     QTRY_VERIFY(laterReported);
     QVERIFY(!reported);
