@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <utility>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -431,27 +433,25 @@ void JiraCommand::awaitExportStart()
                  [this] { fail(JiraStatus::missingElement(ChainStep::CsvExport, formName())); });
         return;
     }
-    run(JiraScripts::prepareCsvDialog(), [this](const ScriptOutcome &outcome) {
-        if (mFetching)
-            return;
-        if (outcome.failed || !outcome.result.toBool()) {
+    // A dialog that opened after the click is answered as the click answers one that is open at
+    // once; the download its Export starts may come before the script's answer.
+    const bool expectedBefore = std::exchange(mExpectsDialogDownload, true);
+    run(JiraScripts::pressCsvDialogWhenOpen(),
+        [this, expectedBefore](const ScriptOutcome &outcome) {
+            if (mFetching)
+                return;
+            if (!outcome.failed && outcome.result.toBool()) {
+                csvClicked(true);
+                return;
+            }
+            mExpectsDialogDownload = expectedBefore;
             retryOrFail(
                 outcome, [this] { awaitExportStart(); },
                 [this] {
                     logLine(QStringLiteral("The CSV export started no export"));
                     fail(JiraStatus::missingElement(ChainStep::CsvExport, formName()));
                 });
-            return;
-        }
-        mExpectsDialogDownload = true;
-        mDialogPressed = true;
-        mWay = JiraStatus::wentThroughDialog();
-        run(JiraScripts::pressCsvDialogExport(), [this](const ScriptOutcome &pressed) {
-            if (!mFetching)
-                pressed.failed ? retryOrFail(pressed, [this] { awaitExportStart(); })
-                               : awaitExportStart();
         });
-    });
 }
 
 bool JiraCommand::claimExport(const QUrl &address, bool linkClicked)

@@ -203,22 +203,20 @@ QString clickCsvExportAndPressDialog()
 {
     return QStringLiteral(R"((function () {
     %1
-    const dialogShown = (%2)();
+    return %2;
+})())")
+        .arg(clickCsvExport(), pressCsvDialogWhenOpen());
+}
+
+QString pressCsvDialogWhenOpen()
+{
+    return QStringLiteral(R"((function () {
+    const dialogShown = (%1)();
     if (dialogShown)
-        %3
+        document.getElementById('csv-export-dialog-export-button').click();
     return dialogShown;
 })())")
-        .arg(clickCsvExport(), kPrepareCsvDialog, pressCsvDialogExport());
-}
-
-QString prepareCsvDialog()
-{
-    return QStringLiteral("(%1)()").arg(kPrepareCsvDialog);
-}
-
-QString pressCsvDialogExport()
-{
-    return QStringLiteral("document.getElementById('csv-export-dialog-export-button').click();");
+        .arg(kPrepareCsvDialog);
 }
 
 QString escapedForSingleQuotes(const QString &text)

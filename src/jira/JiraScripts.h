@@ -40,12 +40,11 @@ QString openExportMenuOfResultsFor(const QString &query);
 // dialogPressed (only when it was clicked) }.
 QString chooseCsvOfCurrentMenu();
 // Clicks the CSV item, which on Data Center opens Jira's export dialog instead of following its
-// link; when the dialog is open by then, chooses the comma and presses its Export. True when it
-// did.
+// link, then answers the dialog as pressCsvDialogWhenOpen does. True when it did.
 QString clickCsvExportAndPressDialog();
-// Chooses the comma in Jira's CSV export dialog, when it is open; true when it is.
-QString prepareCsvDialog();
-QString pressCsvDialogExport();
+// When Jira's CSV export dialog is open, chooses the comma and presses its Export; true when it
+// did.
+QString pressCsvDialogWhenOpen();
 
 // The body of a single-quoted JavaScript string literal whose value is text.
 QString escapedForSingleQuotes(const QString &text);

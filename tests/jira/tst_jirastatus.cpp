@@ -82,6 +82,7 @@ private Q_SLOTS:
     void exportLink_ofThePreviousSearch_isWaitedFor_data();
     void exportLink_ofThePreviousSearch_isWaitedFor();
     void exportLink_neverOfTheTypedQuery_failsAndSavesNothing();
+    void exportDialog_openingAfterTheClick_isPressedOnceAndItsDownloadSaved();
     void editedQuery_isTypedUntilTheNextRecomputation();
     void issueCount_readsRecordsAsCsv_data();
     void issueCount_readsRecordsAsCsv();
@@ -396,6 +397,32 @@ void JiraStatusTest::exportLink_neverOfTheTypedQuery_failsAndSavesNothing()
     QCOMPARE(mBeeper.beeps, 1);
     QVERIFY(!mWindows->record.scripts.contains(JiraScripts::clickCsvExport()));
     QVERIFY(!mModel->isJiraBusy());
+}
+
+void JiraStatusTest::exportDialog_openingAfterTheClick_isPressedOnceAndItsDownloadSaved()
+{
+    // A CSV item that runs a script of Jira's, whose export dialog is not open yet when the
+    // click's script returns, nor at the first look after it.
+    const QString pressDialog = JiraScripts::pressCsvDialogWhenOpen();
+    mWindows->record.linkAddress = QStringLiteral("#");
+    mWindows->record.slowScripts.insert(pressDialog, 1);
+    mWindows->record.results.insert(pressDialog, true);
+    mModel->downloadCSV();
+    mWindows->current->finishLoading();
+    QTRY_COMPARE_WITH_TIMEOUT(mWindows->record.scripts.count(pressDialog), 2, kTimeout);
+
+    // The download the dialog's Export started.
+    QVERIFY(mModel->webViewClaimsExport(QUrl(kCsvLink), false));
+    QTRY_COMPARE_WITH_TIMEOUT(mWindows->record.pageFetches.size(), 1, kTimeout);
+    QVERIFY(mWindows->record.answerFetch(kExport));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status(),
+        QStringLiteral("Saved 3 issues to ~/Downloads/JIRA.csv (through Jira's export "
+                       "dialog)"),
+        kTimeout);
+    QCOMPARE(mWindows->record.scripts.count(JiraScripts::clickCsvExport()), 1);
+    QCOMPARE(mWindows->record.scripts.count(pressDialog), 2);
+    QCOMPARE(mBeeper.beeps, 0);
 }
 
 void JiraStatusTest::editedQuery_isTypedUntilTheNextRecomputation()
