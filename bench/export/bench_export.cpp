@@ -10,9 +10,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,15 +63,21 @@ struct Handling
 Handling handleExport(BrevantModel &model, const QByteArray &body)
 {
     model.downloadCSV();
+    // The wait sleeps in an event loop, as the program's main thread does: a loop of
+    // processEvents calls would keep a core busy that the handling's own threads need.
+    QEventLoop loop;
     bool done = false;
-    model.addObserver(&done, [&done](const ModelNotification &) { done = true; });
+    model.addObserver(&done, [&done, &loop](const ModelNotification &) {
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
     PeakMemory::reset();
     const qint64 baseline = PeakMemory::residentKilobytes();
     QElapsedTimer timer;
     timer.start();
     model.downloadReceivedData(body);
-    while (!done && timer.elapsed() < kPatienceMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    loop.exec();
     model.removeObserver(&done);
     if (!done)
         return {};
