@@ -162,8 +162,10 @@ std::optional<PropertyListParse> FastXmlPropertyListParser::parse()
         return std::nullopt;
     pugi::xml_node node = document.first_child();
     for (; node && node.type() != pugi::node_element; node = node.next_sibling()) {
-        // Entity declarations are the careful reader's; so is text before the first tag.
-        if ((node.type() == pugi::node_doctype && std::strchr(node.value(), '[')) ||
+        // Entity declarations are the careful reader's; so are a document type with an '&',
+        // which it refuses, and text before the first tag.
+        if ((node.type() == pugi::node_doctype &&
+             (std::strchr(node.value(), '[') || std::strchr(node.value(), '&'))) ||
             (isText(node) && !isBlank(node.value())))
             return std::nullopt;
     }

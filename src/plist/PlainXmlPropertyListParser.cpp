@@ -9,6 +9,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // What a byte means inside a text: most end nothing and need no care.
@@ -90,24 +94,41 @@ bool decodeMarkedText(QByteArrayView bytes, bool marked, QString &text)
     return !holdsCharacterXmlRefuses(text);
 }
 
-// Nonzero when a word of eight text bytes holds one that needs a closer look: '<', '&', '>', a
-// control character or a byte beyond ASCII. Tabs and line feeds count too, and a byte after a
-// flagged one may be flagged wrongly: the look at each byte settles both.
-quint64 flaggedTextBytes(quint64 word)
+// Text bytes are looked at a block at a time for the first that needs a closer look: '<', '&',
+// '>', a control character or a byte beyond ASCII. Tabs and line feeds are found too, and passed
+// over by the look at that byte.
+#if defined(__SSE2__)
+constexpr qsizetype kTextBlock = 16;
+
+// Offset of the first such byte among the kTextBlock from at; kTextBlock when there is none.
+qsizetype firstFlaggedTextByte(const char *at)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    // Compared as signed, the bytes beyond ASCII are below 0x20 with the control characters.
+    const __m128i flagged = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))),
+                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))));
+    const auto mask = unsigned(_mm_movemask_epi8(flagged));
+    return mask ? std::countr_zero(mask) : kTextBlock;
+}
+#else
+constexpr qsizetype kTextBlock = 8;
+
+qsizetype firstFlaggedTextByte(const char *at)
 {
     constexpr quint64 ones = 0x0101010101010101;
     constexpr quint64 high = 0x8080808080808080;
-    const auto zeroBytes = [](quint64 x) { return (x - ones) & ~x & high; };
-    return zeroBytes(word ^ (ones * '<')) | zeroBytes(word ^ (ones * '&')) |
-           zeroBytes(word ^ (ones * '>')) | ((word - ones * 0x20) & ~word & high) | (word & high);
-}
-
-quint64 wordAt(const char *at)
-{
     quint64 word;
     std::memcpy(&word, at, sizeof word);
-    return word;
+    const auto zeroBytes = [](quint64 x) { return (x - ones) & ~x & high; };
+    // Only flags above the lowest may be wrong, carried over from a byte below them.
+    const quint64 flags = zeroBytes(word ^ (ones * '<')) | zeroBytes(word ^ (ones * '&')) |
+                          zeroBytes(word ^ (ones * '>')) | ((word - ones * 0x20) & ~word & high) |
+                          (word & high);
+    return flags ? std::countr_zero(flags) / 8 : kTextBlock;
 }
+#endif
 
 } // namespace
 
@@ -168,8 +189,8 @@ bool PlainXmlPropertyListParser::readProlog()
             ++mAt;
         if (!take(R"(" ")"))
             return false;
-        while (mAt != mEnd && *mAt != '"' && *mAt != '<' && *mAt != '>' &&
-               kTextByteKinds[uchar(*mAt)] != TextByte::Foreign)
+        // The streaming reader refuses an '&' in the address.
+        while (mAt != mEnd && *mAt != '"' && kTextByteKinds[uchar(*mAt)] == TextByte::Plain)
             ++mAt;
         if (!take(R"(">)") || !skipBlanksAndComments())
             return false;
@@ -212,19 +233,18 @@ bool PlainXmlPropertyListParser::readEntryValue(PropertyListValue &value, int de
     return take("<key>") && readText("</key>", value.text);
 }
 
-// Moves to the '<' that ends a text, eight bytes at a time up to the first that needs a look;
+// Moves to the '<' that ends a text, a block at a time up to the first byte that needs a look;
 // false at a byte that leaves the document to the XML readers, and at the end.
 bool PlainXmlPropertyListParser::skipTextBytes(TextMarks &marks)
 {
     for (;; ++mAt) {
-        if (mEnd - mAt >= 8) {
-            // The lowest flag is always right; only those above it may be wrong.
-            const quint64 flags = flaggedTextBytes(wordAt(mAt));
-            if (!flags) {
-                mAt += 7;
+        if (mEnd - mAt >= kTextBlock) {
+            const qsizetype flagged = firstFlaggedTextByte(mAt);
+            if (flagged == kTextBlock) {
+                mAt += kTextBlock - 1;
                 continue;
             }
-            mAt += std::countr_zero(flags) / 8;
+            mAt += flagged;
         } else if (mAt == mEnd) {
             return false;
         }

@@ -9,18 +9,6 @@
 
 namespace {
 
-bool sameValue(const PropertyListValue &a, const PropertyListValue &b)
-{
-    if (a.kind != b.kind || a.text != b.text || a.entries.size() != b.entries.size())
-        return false;
-    for (size_t i = 0; i < a.entries.size(); ++i) {
-        if (a.entries[i].key != b.entries[i].key ||
-            !sameValue(a.entries[i].value, b.entries[i].value))
-            return false;
-    }
-    return true;
-}
-
 QByteArray plist(const QByteArray &body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body +
@@ -139,6 +127,10 @@ void XmlReadersTest::fastReaders_agreeWithCarefulOrLeaveItToIt_data()
         << QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?><plist><dict><key>k</key>"
                       "<string>v</string></dict></plist>")
         << true << false;
+    QTest::newRow("document type whose address holds an ampersand")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE plist PUBLIC \"-//X//DTD\" \"a&b.dtd\">"
+                      "<plist><dict><key>k</key><string>v</string></dict></plist>")
+        << false << false;
     QTest::newRow("text cut off at the end")
         << QByteArray("<plist><dict><key>k</key><string>v") << false << false;
     QTest::newRow("junk after the value")
@@ -165,14 +157,14 @@ void XmlReadersTest::fastReaders_agreeWithCarefulOrLeaveItToIt()
     const PropertyListParse careful = XmlPropertyListParser(*decoded).parse();
     if (plain) {
         QCOMPARE(plain->failure, careful.failure);
-        QVERIFY(sameValue(plain->root, careful.root));
+        QVERIFY(plain->root == careful.root);
     }
     if (!fast)
         return;
     QCOMPARE(fast->failure, careful.failure);
-    QVERIFY(sameValue(fast->root, careful.root));
+    QVERIFY(fast->root == careful.root);
     QCOMPARE(fastFromText->failure, careful.failure);
-    QVERIFY(sameValue(fastFromText->root, careful.root));
+    QVERIFY(fastFromText->root == careful.root);
 }
 
 QTEST_GUILESS_MAIN(XmlReadersTest)
