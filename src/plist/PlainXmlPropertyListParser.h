@@ -24,9 +24,6 @@ public:
     std::optional<PropertyListParse> parse();
 
 private:
-    bool readProlog();
-    bool readDictionary(PropertyListValue &dictionary, int depth);
-    bool readEntryValue(PropertyListValue &value, int depth);
     struct TextMarks
     {
         // Bytes beyond ASCII, to be decoded as UTF-8.
@@ -35,6 +32,9 @@ private:
         bool marked = false;
     };
 
+    bool readProlog();
+    bool readDictionary(PropertyListValue &dictionary, int depth);
+    bool readEntryValue(PropertyListValue &value, int depth);
     template<size_t N> bool readText(const char (&closingTag)[N], QString &text);
     bool skipTextBytes(TextMarks &marks);
     bool skipBlanksAndComments();
