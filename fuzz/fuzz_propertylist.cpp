@@ -1,7 +1,29 @@
 // The configuration reader on any bytes, in both shapes it reads: no crash, no abort, no leak,
-// and (with libFuzzer's -timeout) no long work.
+// and (with libFuzzer's -timeout) no long work. What the reader of the usual shape takes, it
+// reads as the careful streaming reader does.
 #include "FuzzSupport.h"
+#include "PlainXmlPropertyListParser.h"
 #include "PropertyListReader.h"
+#include "XmlPropertyListParser.h"
+#include "XmlTextDecoding.h"
+
+namespace {
+
+void checkPlainReaderAgrees(QByteArrayView bytes)
+{
+    if (!isPlainUtf8Xml(bytes))
+        return;
+    const std::optional<PropertyListParse> plain = PlainXmlPropertyListParser(bytes).parse();
+    const std::optional<QString> decoded = decodedXmlText(bytes).text;
+    if (!plain || !decoded)
+        return;
+    const PropertyListParse careful = XmlPropertyListParser(*decoded).parse();
+    if (plain->failure != careful.failure || !(plain->root == careful.root))
+        broken(QStringLiteral("the plain reader reads as the careful one"),
+               QString::fromUtf8(bytes));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -14,5 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = QStringLiteral("fuzzed.plist");
     stringDictionaryFromData(bytesOf(data, size), path);
     jiraUsersDictionaryFromData(bytesOf(data, size), path);
+    checkPlainReaderAgrees(bytesOf(data, size));
     return 0;
 }

@@ -1,7 +1,10 @@
 #include "FastXmlPropertyListParser.h"
 
+#include "XmlReferences.h"
+
 #include <cstring>
 #include <pugixml.hpp>
+#include <string_view>
 
 namespace {
 
@@ -48,6 +51,24 @@ bool isPlainMarkup(QByteArrayView utf8)
     return true;
 }
 
+// XML does not allow "--" inside a comment, which pugixml does not check. A comment marker that
+// only looks like one, inside a CDATA section, may be taken for a comment here: the careful
+// reader then reads that document.
+template<typename Char> bool holdsMalformedComment(std::basic_string_view<Char> text)
+{
+    constexpr Char openMarker[] = {'<', '!', '-', '-'};
+    constexpr Char dashes[] = {'-', '-'};
+    const std::basic_string_view<Char> opening(openMarker, 4);
+    const std::basic_string_view<Char> twoDashes(dashes, 2);
+    for (size_t at = text.find(opening); at != text.npos; at = text.find(opening, at)) {
+        const size_t close = text.find(twoDashes, at + opening.size());
+        if (close == text.npos || close + 2 == text.size() || text[close + 2] != '>')
+            return true;
+        at = close + 3;
+    }
+    return false;
+}
+
 bool isTextElement(const char *name)
 {
     // A <key> where a value belongs is read as a text, as the property-list library reads it.
@@ -77,6 +98,16 @@ bool isText(const pugi::xml_node &node)
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
+// XML does not allow "]]>" in a text outside a CDATA section, which pugixml does not check.
+bool holdsCdataEnd(const pugi::xml_node &element)
+{
+    for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_pcdata && std::strstr(node.value(), "]]>"))
+            return true;
+    }
+    return false;
+}
+
 // The next element among node and its following siblings; false when a text that is not blank
 // comes first, which no property list has between its elements.
 bool skipToElement(pugi::xml_node &node)
@@ -90,35 +121,6 @@ bool skipToElement(pugi::xml_node &node)
     return true;
 }
 
-// Appends one XML entity or character reference at text's start to out; false for any other.
-bool appendReference(QByteArrayView &text, QByteArray &out)
-{
-    const qsizetype end = text.indexOf(';');
-    if (end < 2)
-        return false;
-    const QByteArrayView name = text.sliced(1, end - 1);
-    static const std::pair<const char *, char> named[] = {
-        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-    for (const auto &[entity, character] : named) {
-        if (name == QByteArrayView(entity)) {
-            out += character;
-            text = text.sliced(end + 1);
-            return true;
-        }
-    }
-    if (!name.startsWith('#'))
-        return false;
-    bool ok = false;
-    const uint code =
-        name.startsWith("#x") ? name.sliced(2).toUInt(&ok, 16) : name.sliced(1).toUInt(&ok, 10);
-    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return false;
-    const char32_t character = code;
-    out += QString::fromUcs4(&character, 1).toUtf8();
-    text = text.sliced(end + 1);
-    return true;
-}
-
 // Nearly every text is ASCII, which Latin-1 decoding copies far faster than UTF-8 decoding does
 // and to the same characters.
 QString textFromUtf8(const char *value)
@@ -126,20 +128,6 @@ QString textFromUtf8(const char *value)
     const QLatin1StringView bytes(value);
     return !bytes.isEmpty() && QtPrivate::isAscii(bytes) ? QString(bytes)
                                                          : QString::fromUtf8(value);
-}
-
-bool unescaped(QByteArrayView text, QByteArray &out)
-{
-    while (!text.isEmpty()) {
-        const qsizetype amp = text.indexOf('&');
-        out += text.first(amp < 0 ? text.size() : amp);
-        if (amp < 0)
-            return true;
-        text = text.sliced(amp);
-        if (!appendReference(text, out))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -157,10 +145,16 @@ FastXmlPropertyListParser::FastXmlPropertyListParser(QByteArrayView utf8)
 
 std::optional<PropertyListParse> FastXmlPropertyListParser::parse()
 {
+    const bool plainMarkup = mIsUtf8 && isPlainMarkup(mUtf8);
+    if (!plainMarkup &&
+        (mIsUtf8 ? holdsMalformedComment(std::string_view(mUtf8.data(), size_t(mUtf8.size())))
+                 : holdsMalformedComment(std::u16string_view(
+                       reinterpret_cast<const char16_t *>(mText.utf16()), size_t(mText.size())))))
+        return std::nullopt;
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
         mIsUtf8 ? document.load_buffer(mUtf8.data(), size_t(mUtf8.size()),
-                                       isPlainMarkup(mUtf8) ? kPlainParseOptions : kParseOptions,
+                                       plainMarkup ? kPlainParseOptions : kParseOptions,
                                        pugi::encoding_utf8)
                 : document.load_buffer(mText.utf16(), size_t(mText.size()) * sizeof(char16_t),
                                        kParseOptions, pugi::encoding_utf16);
@@ -168,8 +162,10 @@ std::optional<PropertyListParse> FastXmlPropertyListParser::parse()
         return std::nullopt;
     pugi::xml_node node = document.first_child();
     for (; node && node.type() != pugi::node_element; node = node.next_sibling()) {
-        // Entity declarations are the careful reader's; so is text before the first tag.
-        if ((node.type() == pugi::node_doctype && std::strchr(node.value(), '[')) ||
+        // Entity declarations are the careful reader's; so are a document type with an '&',
+        // which it refuses, and text before the first tag.
+        if ((node.type() == pugi::node_doctype &&
+             (std::strchr(node.value(), '[') || std::strchr(node.value(), '&'))) ||
             (isText(node) && !isBlank(node.value())))
             return std::nullopt;
     }
@@ -255,6 +251,10 @@ bool FastXmlPropertyListParser::readText(const pugi::xml_node &element, QString 
 {
     // Nearly every text is one run without references, decoded straight from the document.
     const pugi::xml_node only = element.first_child();
+    if (holdsCdataEnd(element)) {
+        mUnsure = true;
+        return false;
+    }
     if (!only.next_sibling() &&
         (only.type() == pugi::node_cdata ||
          (only.type() == pugi::node_pcdata && !std::strchr(only.value(), '&')))) {
@@ -267,7 +267,8 @@ bool FastXmlPropertyListParser::readText(const pugi::xml_node &element, QString 
             return false;
         if (node.type() == pugi::node_cdata) {
             bytes += node.value();
-        } else if (node.type() == pugi::node_pcdata && !unescaped(node.value(), bytes)) {
+        } else if (node.type() == pugi::node_pcdata &&
+                   !appendUnescapedXmlText(node.value(), bytes)) {
             mUnsure = true;
             return false;
         }

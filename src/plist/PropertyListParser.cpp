@@ -2,6 +2,7 @@
 
 #include "BinaryPropertyListParser.h"
 #include "FastXmlPropertyListParser.h"
+#include "PlainXmlPropertyListParser.h"
 #include "XmlPropertyListParser.h"
 #include "XmlTextDecoding.h"
 
@@ -11,6 +12,8 @@ PropertyListParse parsePropertyList(QByteArrayView data)
         return parseBinaryPropertyList(data);
     // The usual file, UTF-8 as written, is read without decoding it first.
     if (isPlainUtf8Xml(data)) {
+        if (std::optional<PropertyListParse> plain = PlainXmlPropertyListParser(data).parse())
+            return std::move(*plain);
         if (std::optional<PropertyListParse> fast = FastXmlPropertyListParser(data).parse())
             return std::move(*fast);
     }

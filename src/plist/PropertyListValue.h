@@ -22,12 +22,16 @@ struct PropertyListValue
     QString text;
     // The entries of a Dictionary value, a key given twice listed twice.
     std::vector<PropertyListEntry> entries;
+
+    friend bool operator==(const PropertyListValue &, const PropertyListValue &) = default;
 };
 
 struct PropertyListEntry
 {
     QString key;
     PropertyListValue value;
+
+    friend bool operator==(const PropertyListEntry &, const PropertyListEntry &) = default;
 };
 
 // The outcome of reading the bytes of a property list: its root value, or why there is none.

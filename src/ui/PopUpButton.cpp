@@ -20,6 +20,7 @@ constexpr qsizetype kRowsMeasuredOneByOne = 500;
 constexpr qsizetype kWidestTitle = 60;
 
 using PopUpRow = PopUpListModel::Row;
+using PopUpRows = PopUpListModel::Rows;
 
 // A name with its collation key, made once instead of at every comparison.
 struct CollatedName
@@ -30,7 +31,26 @@ struct CollatedName
 
 bool isAscii(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return QtPrivate::isAscii(text);
+}
+
+// The C locale's collator compares code units with letter case folded, which for ASCII names is
+// this comparison at a small part of its cost: most neighbours share a long prefix, passed over
+// here without folding.
+int compareAsciiIgnoringCase(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        x = x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x;
+        y = y >= u'A' && y <= u'Z' ? char16_t(y + 32) : y;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // Names sorted by collation keys of their case-folded forms: folded first, as a collator's keys
@@ -62,8 +82,9 @@ template<typename Value> QStringList sortedKeys(const QMap<QString, Value> &dict
     if (!std::all_of(names.cbegin(), names.cend(), isAscii))
         return sortedByFoldedKeys(collator, std::move(names));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const auto before = [&collator](const QString &a, const QString &b) {
-        return collator.compare(a, b) < 0;
+    const bool codeOrder = collator.locale().language() == QLocale::C;
+    const auto before = [&collator, codeOrder](const QString &a, const QString &b) {
+        return (codeOrder ? compareAsciiIgnoringCase(a, b) : collator.compare(a, b)) < 0;
     };
     // The dictionary's own order, by character codes, is often the collation's already.
     if (!std::is_sorted(names.cbegin(), names.cend(), before))
@@ -72,18 +93,21 @@ template<typename Value> QStringList sortedKeys(const QMap<QString, Value> &dict
 }
 
 // Each title only at its last place, as a name listed in two groups always was.
-QList<PopUpRow> withoutEarlierDuplicates(QList<PopUpRow> rows)
+PopUpRows withoutEarlierDuplicates(PopUpRows rows)
 {
-    QSet<QString> later;
-    later.reserve(rows.size());
-    QList<PopUpRow> kept;
+    // Views of the titles stay valid as the titles move: a move keeps their characters in place.
+    QSet<QStringView> later;
+    later.reserve(qsizetype(rows.size()));
+    PopUpRows kept;
     kept.reserve(rows.size());
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        if (*row && later.contains(**row))
-            continue;
-        if (*row)
-            later.insert(**row);
-        kept.append(std::move(*row));
+        if (*row) {
+            const qsizetype titlesBefore = later.size();
+            later.insert(QStringView(**row));
+            if (later.size() == titlesBefore)
+                continue;
+        }
+        kept.push_back(std::move(*row));
     }
     std::reverse(kept.begin(), kept.end());
     return kept;
@@ -102,7 +126,7 @@ void sizeToTitles(QComboBox &popUp, qsizetype rowCount, qsizetype longestTitle)
 
 // All rows go in with one reset of a model that holds them as one list: item by item, the
 // pop-up would rework itself for each, and an item object per row is slow to make and to free.
-void replaceRows(QComboBox &popUp, QList<PopUpRow> rows)
+void replaceRows(QComboBox &popUp, PopUpRows rows)
 {
     auto *model = qobject_cast<PopUpListModel *>(popUp.model());
     if (!model) {
@@ -112,7 +136,7 @@ void replaceRows(QComboBox &popUp, QList<PopUpRow> rows)
     qsizetype longest = 0;
     for (const PopUpRow &row : rows)
         longest = std::max(longest, row ? row->size() : 0);
-    const qsizetype rowCount = rows.size();
+    const auto rowCount = qsizetype(rows.size());
     model->setRows(std::move(rows));
     sizeToTitles(popUp, rowCount, longest);
 }
@@ -170,12 +194,12 @@ void fillTemplatePopUp(QComboBox &popUp, const std::optional<StringDictionary> &
 {
     const QSignalBlocker blocker(popUp);
     const QStringList names = templates ? sortedKeys(*templates) : QStringList();
-    QList<PopUpRow> rows;
-    rows.reserve(names.size() + names.size() / 16);
+    PopUpRows rows;
+    rows.reserve(size_t(names.size() + names.size() / 16));
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (i > 0 && QStringView(names[i]).left(4) != QStringView(names[i - 1]).left(4))
-            rows.append(std::nullopt);
-        rows.append(names[i]);
+            rows.emplace_back(std::nullopt);
+        rows.emplace_back(names[i]);
     }
     replaceRows(popUp, std::move(rows));
     selectFirstItem(popUp);
@@ -184,11 +208,11 @@ void fillTemplatePopUp(QComboBox &popUp, const std::optional<StringDictionary> &
 void fillUsersPopUp(QComboBox &popUp, const std::optional<JiraUsersDictionary> &users)
 {
     const QSignalBlocker blocker(popUp);
-    QList<PopUpRow> rows;
+    PopUpRows rows;
     for (const QString &group : users ? sortedKeys(*users) : QStringList()) {
         for (QString &name : sortedKeys(*users->constFind(group)))
-            rows.append(std::move(name));
-        rows.append(std::nullopt);
+            rows.emplace_back(std::move(name));
+        rows.emplace_back(std::nullopt);
     }
     replaceRows(popUp, withoutEarlierDuplicates(std::move(rows)));
     selectFirstItem(popUp);

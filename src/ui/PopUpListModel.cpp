@@ -12,7 +12,7 @@ PopUpListModel::PopUpListModel(QObject *parent)
 {
 }
 
-void PopUpListModel::setRows(QList<Row> rows)
+void PopUpListModel::setRows(Rows rows)
 {
     beginResetModel();
     mRows = std::move(rows);
@@ -28,7 +28,7 @@ QVariant PopUpListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row &row = mRows.at(index.row());
+    const Row &row = mRows[size_t(index.row())];
     if (role == Qt::AccessibleDescriptionRole)
         return row ? QVariant() : QVariant(kSeparatorMark);
     if (row && (role == Qt::DisplayRole || role == Qt::EditRole))
@@ -39,7 +39,7 @@ QVariant PopUpListModel::data(const QModelIndex &index, int role) const
 Qt::ItemFlags PopUpListModel::flags(const QModelIndex &index) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
-        !mRows.at(index.row()))
+        !mRows[size_t(index.row())])
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }

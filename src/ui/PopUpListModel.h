@@ -4,10 +4,10 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QList>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class PopUpListModel final : public QAbstractListModel
 {
@@ -16,15 +16,16 @@ class PopUpListModel final : public QAbstractListModel
 public:
     // A title, or a separator where there is none.
     using Row = std::optional<QString>;
+    using Rows = std::vector<Row>;
 
     explicit PopUpListModel(QObject *parent = nullptr);
 
-    void setRows(QList<Row> rows);
+    void setRows(Rows rows);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    QList<Row> mRows;
+    Rows mRows;
 };
