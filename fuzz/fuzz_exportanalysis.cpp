@@ -9,6 +9,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace {
@@ -45,6 +46,26 @@ QList<QByteArrayList> streamedRecordsOf(const QByteArray &bytes, qsizetype chunk
     return records;
 }
 
+QList<QByteArrayList> streamedWantedRecordsOf(const QByteArray &bytes, qsizetype chunk,
+                                              quint8 wanted)
+{
+    QList<qsizetype> indexes;
+    for (qsizetype index = 0; index < 8; ++index) {
+        if (wanted & (1u << index))
+            indexes.append(index);
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CsvRecordStream stream(buffer, chunk);
+    stream.keepOnly(indexes);
+    QList<QByteArrayList> records;
+    CsvFields fields;
+    while (stream.nextRecord(fields))
+        records.append(copied(fields));
+    return records;
+}
+
 // The records as read with only their first kept fields split out: the rest of a longer record
 // as one field, commas and all, empty when all of its fields are.
 QList<QByteArrayList> keptRecordsOf(QList<QByteArrayList> records, qsizetype kept)
@@ -56,6 +77,43 @@ QList<QByteArrayList> keptRecordsOf(QList<QByteArrayList> records, qsizetype kep
         const bool blank = std::all_of(rest.cbegin(), rest.cend(),
                                        [](const QByteArray &field) { return field.isEmpty(); });
         record = record.first(kept) << (blank ? QByteArray() : rest.join(','));
+    }
+    return records;
+}
+
+// A stretch of fields as one: commas and all, empty when all of its fields are.
+QByteArray stretchOf(const QByteArrayList &fields)
+{
+    const bool blank = std::all_of(fields.cbegin(), fields.cend(),
+                                   [](const QByteArray &field) { return field.isEmpty(); });
+    return blank ? QByteArray() : fields.join(',');
+}
+
+// The records as read with only the wanted fields split out (wanted holds the bits of the field
+// indexes): each stretch of others as one field followed by empty ones, the rest as one field.
+QList<QByteArrayList> wantedRecordsOf(QList<QByteArrayList> records, quint8 wanted)
+{
+    const qsizetype last = 7 - std::countl_zero(wanted);
+    for (QByteArrayList &record : records) {
+        QByteArrayList read;
+        qsizetype index = 0;
+        while (index < record.size() && index <= last) {
+            qsizetype next = index;
+            while (!(wanted & (1u << next)))
+                ++next;
+            if (next == index) {
+                read << record[index++];
+                continue;
+            }
+            const QByteArrayList stretch = record.mid(index, next - index);
+            read << stretchOf(stretch);
+            for (qsizetype other = 1; other < stretch.size(); ++other)
+                read << QByteArray();
+            index += stretch.size();
+        }
+        if (index < record.size())
+            read << stretchOf(record.mid(index));
+        record = read;
     }
     return records;
 }
@@ -119,6 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (streamedRecordsOf(bytes, chunk, kept) != keptRecordsOf(whole, kept))
         broken(QStringLiteral("records with their first fields split out equal the whole ones"),
                QStringLiteral("%1 fields kept, piece size %2").arg(kept).arg(chunk));
+    const auto wanted = static_cast<quint8>(size > 2 ? data[2] : 1);
+    if (wanted != 0 &&
+        streamedWantedRecordsOf(bytes, chunk, wanted) != wantedRecordsOf(whole, wanted))
+        broken(QStringLiteral("records with only wanted fields split out equal the whole ones"),
+               QStringLiteral("fields %1 wanted, piece size %2").arg(wanted).arg(chunk));
     const qsizetype records = recordsByteByByte(bytes);
     if (CsvScanner::countRecords(bytes, std::numeric_limits<qsizetype>::max()) != records)
         broken(QStringLiteral("records counted 64 bytes at a time equal those counted bytewise"),

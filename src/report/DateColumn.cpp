@@ -49,12 +49,14 @@ DateColumn::DateColumn(QString title)
 
 void DateColumn::add(QByteArrayView text)
 {
-    if (text.trimmed().isEmpty()) {
+    QByteArrayView monthName;
+    auto date = ExportDates::readCommon(text, monthName);
+    if (!date && text.trimmed().isEmpty()) {
         mValues.append(packed(Kind::Blank));
         return;
     }
-    QByteArrayView monthName;
-    const auto date = ExportDates::read(text, monthName);
+    if (!date)
+        date = ExportDates::read(text, monthName);
     const auto name = date && date->form == WrittenDate::Form::Named ? nameIndex(monthName)
                                                                      : std::optional<quint16>(0);
     if (!date || !name) {
@@ -97,9 +99,14 @@ WrittenDate DateColumn::unpacked(const Value &value)
 
 std::optional<quint16> DateColumn::nameIndex(QByteArrayView name)
 {
+    // A column's dates mostly come in runs of one month.
+    if (mLastWritten >= 0 && mWrittenNames[mLastWritten] == name)
+        return mNameOfWritten[mLastWritten];
     const qsizetype written = mWrittenNames.indexOf(name);
-    if (written >= 0)
+    if (written >= 0) {
+        mLastWritten = written;
         return mNameOfWritten[written];
+    }
     if (mWrittenNames.size() >= kMostNames)
         return std::nullopt;
     const QString folded = MonthNames::folded(QString::fromUtf8(name));
@@ -108,6 +115,7 @@ std::optional<quint16> DateColumn::nameIndex(QByteArrayView name)
         index = mNames.size();
         mNames.append(folded);
     }
+    mLastWritten = mWrittenNames.size();
     mWrittenNames.append(name.toByteArray());
     mNameOfWritten.append(static_cast<quint16>(index));
     return static_cast<quint16>(index);
@@ -133,6 +141,7 @@ void DateColumn::resolve(const QLocale &preferred, Order otherColumn)
     mNotes.clear();
     resolveNames(preferred);
     resolveOrder(preferred, otherColumn);
+    measureInstants();
     noteUnreadable();
 }
 
@@ -172,10 +181,9 @@ void DateColumn::noteUnreadable()
 {
     qsizetype unreadable = 0;
     qsizetype read = 0;
-    for (qsizetype value = 0; value < mValues.size(); ++value) {
-        if (isBlank(value))
-            continue;
-        ++(instant(value) ? read : unreadable);
+    for (const qint64 instant : std::as_const(mInstants)) {
+        if (instant != kBlank)
+            ++(instant == kNoDate ? unreadable : read);
     }
     if (unreadable == 0)
         return;
@@ -200,14 +208,21 @@ void DateColumn::noteUnreadable()
     }
 }
 
-bool DateColumn::isBlank(qsizetype value) const
+void DateColumn::measureInstants()
 {
-    return static_cast<Kind>(mValues[value].kind) == Kind::Blank;
+    mInstants.clear();
+    mInstants.reserve(mValues.size());
+    for (const Value &value : std::as_const(mValues)) {
+        const auto instant = instantOf(value);
+        mInstants.append(instant                                        ? *instant
+                         : static_cast<Kind>(value.kind) == Kind::Blank ? kBlank
+                                                                        : kNoDate);
+    }
+    mValues = QList<Value>();
 }
 
-std::optional<qint64> DateColumn::instant(qsizetype value) const
+std::optional<qint64> DateColumn::instantOf(const Value &at) const
 {
-    const Value &at = mValues[value];
     if (static_cast<Kind>(at.kind) != Kind::Date)
         return std::nullopt;
     const WrittenDate date = unpacked(at);

@@ -297,9 +297,111 @@ std::optional<WrittenDate> dayOrMonthFirst(DateText &text, int first, QByteArray
     return date;
 }
 
+// Reads the common forms a byte at a time; any byte out of place gives up, as the general reader
+// then decides.
+class CommonDate
+{
+public:
+    explicit CommonDate(QByteArrayView text)
+        : mText(text)
+    {
+    }
+
+    bool read(WrittenDate &date, QByteArrayView &monthName)
+    {
+        const int first = digits(1, 2);
+        const char mark = take();
+        if (first < 0 || (mark != '/' && mark != '-' && mark != '.'))
+            return false;
+        date.first = static_cast<quint8>(first);
+        if (!readMiddle(date, monthName))
+            return false;
+        const int yearStart = mAt;
+        const int year = digits(2, 4);
+        if (year < 0 || mAt - yearStart == 3)
+            return false;
+        date.year = static_cast<qint16>(mAt - yearStart == 2 ? 2000 + year : year);
+        return atEnd() || readTime(date);
+    }
+
+private:
+    bool atEnd() const { return mAt >= mText.size(); }
+    char peek() const { return atEnd() ? '\0' : mText[mAt]; }
+    char take() { return atEnd() ? '\0' : mText[mAt++]; }
+
+    // A number of minDigits to maxDigits digits not followed by another; -1 for none.
+    int digits(int minDigits, int maxDigits)
+    {
+        int value = 0;
+        int count = 0;
+        for (; count < maxDigits && peek() >= '0' && peek() <= '9'; ++count)
+            value = value * 10 + (take() - '0');
+        const bool moreDigits = peek() >= '0' && peek() <= '9';
+        return count < minDigits || moreDigits ? -1 : value;
+    }
+
+    // The month's number or name and the mark after it, which the general reader lets a name's
+    // dot stand for ("16.Okt.2020"): that one is left to it.
+    bool readMiddle(WrittenDate &date, QByteArrayView &monthName)
+    {
+        if (peek() >= '0' && peek() <= '9') {
+            date.form = WrittenDate::Form::Numeric;
+            const int second = digits(1, 2);
+            date.second = static_cast<quint8>(second);
+            const char mark = take();
+            return second >= 0 && (mark == '/' || mark == '-' || mark == '.');
+        }
+        date.form = WrittenDate::Form::Named;
+        const qsizetype start = mAt;
+        while (isLetter(peek()) || static_cast<unsigned char>(peek()) >= 0x80)
+            ++mAt;
+        monthName = mText.sliced(start, mAt - start);
+        const char mark = take();
+        return !monthName.isEmpty() && (mark == '/' || mark == '-');
+    }
+
+    // " h:mm", " h:mm AM" or " h:mm PM" to the end of the text.
+    bool readTime(WrittenDate &date)
+    {
+        if (take() != ' ')
+            return false;
+        int hour = digits(1, 2);
+        const bool colon = take() == ':';
+        const int minute = digits(2, 2);
+        if (hour < 0 || !colon || minute < 0 || minute > 59)
+            return false;
+        if (!atEnd()) {
+            const char space = take();
+            const char half = static_cast<char>(take() | 0x20);
+            const char m = static_cast<char>(take() | 0x20);
+            if (space != ' ' || (half != 'a' && half != 'p') || m != 'm' || !atEnd() || hour < 1 ||
+                hour > 12)
+                return false;
+            hour = hour % 12 + (half == 'p' ? 12 : 0);
+        }
+        if (hour > 23)
+            return false;
+        date.msecsOfDay = static_cast<qint32>((hour * 60 + minute) * kMsecsPerMinute);
+        return true;
+    }
+
+    QByteArrayView mText;
+    int mAt = 0;
+};
+
 } // namespace
 
 namespace ExportDates {
+
+std::optional<WrittenDate> readCommon(QByteArrayView text, QByteArrayView &monthName)
+{
+    WrittenDate date;
+    QByteArrayView name;
+    if (!CommonDate(text).read(date, name))
+        return std::nullopt;
+    monthName = name;
+    return date;
+}
 
 std::optional<WrittenDate> read(QByteArrayView text, QByteArrayView &monthName)
 {

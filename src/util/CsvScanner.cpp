@@ -138,13 +138,17 @@ bool CsvScanner::nextRecord(CsvFields &fields, bool moreToCome)
         return false;
     qsizetype fieldStart = mPosition;
     for (;;) {
+        const qsizetype index = std::ssize(fields);
+        if (index < std::ssize(mNextWanted) && mNextWanted[static_cast<size_t>(index)] > index) {
+            const Step step = skipStretch(fields, fieldStart, moreToCome);
+            if (step != Step::NextField)
+                return step == Step::RecordRead;
+            continue;
+        }
         const qsizetype separator = nextSeparator();
         if (separator < 0) {
-            if (moreToCome) {
-                fields.clear();
-                restartBlocks();
-                return false;
-            }
+            if (moreToCome)
+                return waitForMore(fields);
             fields.push_back(mText.sliced(fieldStart));
             mPosition = size;
             return true;
@@ -161,18 +165,71 @@ bool CsvScanner::nextRecord(CsvFields &fields, bool moreToCome)
     }
 }
 
+void CsvScanner::keepOnly(const QList<qsizetype> &wanted)
+{
+    mNextWanted.clear();
+    qsizetype last = -1;
+    for (const qsizetype index : wanted)
+        last = std::max(last, index);
+    if (last < 0) {
+        keepFields(1);
+        return;
+    }
+    mKeptFields = last + 1;
+    mNextWanted.resize(static_cast<size_t>(last + 1));
+    qsizetype next = last;
+    for (qsizetype index = last; index >= 0; --index) {
+        if (wanted.contains(index))
+            next = index;
+        mNextWanted[static_cast<size_t>(index)] = next;
+    }
+}
+
+CsvScanner::Step CsvScanner::skipStretch(CsvFields &fields, qsizetype &fieldStart, bool moreToCome)
+{
+    const qsizetype index = std::ssize(fields);
+    const qsizetype count = mNextWanted[static_cast<size_t>(index)] - index;
+    qsizetype commas = 0;
+    const qsizetype end = fieldsEnd(fieldStart, count, commas);
+    if (end < 0) {
+        if (moreToCome) {
+            waitForMore(fields);
+            return Step::Waiting;
+        }
+        pushStretch(fields, mText.sliced(fieldStart), commas + 1);
+        mPosition = mText.size();
+        return Step::RecordRead;
+    }
+    pushStretch(fields, mText.sliced(fieldStart, end - fieldStart), commas + 1);
+    if (mText[end] != ',')
+        return endRecord(fields, end, moreToCome) ? Step::RecordRead : Step::Waiting;
+    fieldStart = end + 1;
+    return Step::NextField;
+}
+
+void CsvScanner::pushStretch(CsvFields &fields, QByteArrayView stretch, qsizetype count)
+{
+    // Only commas outside quotes are counted, so as many of them as bytes is a stretch of commas.
+    fields.push_back(stretch.size() == count - 1 ? QByteArrayView() : stretch);
+    fields.resize(fields.size() + static_cast<size_t>(count - 1));
+}
+
+bool CsvScanner::waitForMore(CsvFields &fields)
+{
+    fields.clear();
+    restartBlocks();
+    return false;
+}
+
 bool CsvScanner::takeRest(CsvFields &fields, qsizetype start, bool moreToCome)
 {
-    const qsizetype lineEnd = nextLineEnd(start);
-    if (lineEnd < 0 && moreToCome) {
-        fields.clear();
-        restartBlocks();
-        return false;
-    }
+    qsizetype commas = 0;
+    const qsizetype lineEnd = nextLineEnd(start, commas);
+    if (lineEnd < 0 && moreToCome)
+        return waitForMore(fields);
     const qsizetype end = lineEnd < 0 ? mText.size() : lineEnd;
-    const QByteArrayView rest = mText.sliced(start, end - start);
-    const bool restIsBlank = std::all_of(rest.begin(), rest.end(), [](char c) { return c == ','; });
-    fields.push_back(restIsBlank ? QByteArrayView() : rest);
+    // As for a stretch: as many commas outside quotes as bytes is a rest of empty fields.
+    fields.push_back(end - start == commas ? QByteArrayView() : mText.sliced(start, end - start));
     if (lineEnd >= 0)
         return endRecord(fields, lineEnd, moreToCome);
     mPosition = end;
@@ -185,11 +242,8 @@ bool CsvScanner::endRecord(CsvFields &fields, qsizetype separator, bool moreToCo
     qsizetype next = separator + 1;
     if (mText[separator] == '\r') {
         // A CR as the last byte read may be the first half of a CRLF still to come.
-        if (moreToCome && next >= size) {
-            fields.clear();
-            restartBlocks();
-            return false;
-        }
+        if (moreToCome && next >= size)
+            return waitForMore(fields);
         if (next < size && mText[next] == '\n')
             ++next;
     }
@@ -208,18 +262,64 @@ qsizetype CsvScanner::nextSeparator()
     return mBlockStart + bit;
 }
 
-qsizetype CsvScanner::nextLineEnd(qsizetype from)
+void CsvScanner::dropSeparatorsBefore(qsizetype from)
 {
+    const qsizetype offset = from - mBlockStart;
+    if (offset >= kBlock)
+        mSeparators = 0;
+    else if (offset > 0)
+        mSeparators &= ~std::uint64_t(0) << offset;
+}
+
+qsizetype CsvScanner::nextLineEnd(qsizetype from, qsizetype &commas)
+{
+    commas = 0;
     for (;;) {
-        while ((mSeparators & mLineEnds) == 0) {
+        dropSeparatorsBefore(from);
+        const std::uint64_t ends = mSeparators & mLineEnds;
+        if (ends == 0) {
+            commas += setBits(mSeparators);
+            mSeparators = 0;
             if (!classifyNextBlock())
                 return -1;
+            continue;
         }
-        const int bit = std::countr_zero(mSeparators & mLineEnds);
+        const int bit = std::countr_zero(ends);
+        commas += setBits(mSeparators & ((std::uint64_t(1) << bit) - 1));
         // Every separator up to the line end is taken with it.
         mSeparators &= ~std::uint64_t(0) << bit << 1;
-        if (mBlockStart + bit >= from)
+        return mBlockStart + bit;
+    }
+}
+
+qsizetype CsvScanner::fieldsEnd(qsizetype from, qsizetype count, qsizetype &commas)
+{
+    commas = 0;
+    for (;;) {
+        dropSeparatorsBefore(from);
+        const std::uint64_t ends = mSeparators & mLineEnds;
+        // The commas before the block's first line end; all of its separators when it has none.
+        const std::uint64_t before =
+            ends == 0 ? mSeparators : mSeparators & ((ends & (~ends + 1)) - 1);
+        const qsizetype available = setBits(before);
+        if (commas + available >= count) {
+            // Only the fields' own commas are located, and only in this block.
+            for (qsizetype passed = commas + 1; passed < count; ++passed)
+                mSeparators &= mSeparators - 1;
+            commas = count - 1;
+            const int bit = std::countr_zero(mSeparators);
+            mSeparators &= mSeparators - 1;
             return mBlockStart + bit;
+        }
+        commas += available;
+        if (ends != 0) {
+            const int bit = std::countr_zero(ends);
+            mSeparators &= ~std::uint64_t(0) << bit << 1;
+            return mBlockStart + bit;
+        }
+        mSeparators = 0;
+        if (!classifyNextBlock())
+            return -1;
     }
 }
 

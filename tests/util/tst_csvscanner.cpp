@@ -23,6 +23,38 @@ template<typename Reader> Records readAll(Reader &reader)
     return records;
 }
 
+// Every record's raw fields, from anything with nextRecord(fields).
+template<typename Reader> Records rawReadAll(Reader &reader)
+{
+    Records records;
+    CsvFields fields;
+    while (reader.nextRecord(fields)) {
+        QByteArrayList raw;
+        for (const QByteArrayView field : fields)
+            raw.append(field.toByteArray());
+        records.append(raw);
+    }
+    return records;
+}
+
+// The raw records of a scanner and of a stream reading pieces of every size, each set up first.
+template<typename SetUp> QList<Records> rawRecordsEachWay(const QByteArray &text, SetUp setUp)
+{
+    QList<Records> eachWay;
+    CsvScanner scanner(text);
+    setUp(scanner);
+    eachWay.append(rawReadAll(scanner));
+    for (qsizetype chunk = 1; chunk <= text.size() + 1; ++chunk) {
+        QBuffer buffer;
+        buffer.setData(text);
+        buffer.open(QIODevice::ReadOnly);
+        CsvRecordStream stream(buffer, chunk);
+        setUp(stream);
+        eachWay.append(rawReadAll(stream));
+    }
+    return eachWay;
+}
+
 Records scanAll(QByteArrayView text)
 {
     CsvScanner scanner(CsvScanner::withoutByteOrderMark(text));
@@ -52,6 +84,8 @@ private Q_SLOTS:
     void recordStream_anyChunkSize_readsAsAWhole();
     void keepFields_count_givesTheRestAsOneField_data();
     void keepFields_count_givesTheRestAsOneField();
+    void keepOnly_wanted_givesStretchesAsOneField_data();
+    void keepOnly_wanted_givesStretchesAsOneField();
     void endsInsideQuotes_text_followsEveryQuote_data();
     void endsInsideQuotes_text_followsEveryQuote();
 };
@@ -155,28 +189,54 @@ void TestCsvScanner::keepFields_count_givesTheRestAsOneField()
 {
     QFETCH(QByteArray, text);
     QFETCH(Records, records);
-    const auto rawRecords = [](auto &reader) {
-        Records all;
-        CsvFields fields;
-        while (reader.nextRecord(fields)) {
-            QByteArrayList raw;
-            for (const QByteArrayView field : fields)
-                raw.append(field.toByteArray());
-            all.append(raw);
-        }
-        return all;
-    };
-    CsvScanner scanner(text);
-    scanner.keepFields(2);
-    QCOMPARE(rawRecords(scanner), records);
-    for (qsizetype chunk = 1; chunk <= text.size() + 1; ++chunk) {
-        QBuffer buffer;
-        buffer.setData(text);
-        buffer.open(QIODevice::ReadOnly);
-        CsvRecordStream stream(buffer, chunk);
-        stream.keepFields(2);
-        QCOMPARE(rawRecords(stream), records);
-    }
+    for (const Records &read : rawRecordsEachWay(text, [](auto &reader) { reader.keepFields(2); }))
+        QCOMPARE(read, records);
+}
+
+void TestCsvScanner::keepOnly_wanted_givesStretchesAsOneField_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<qsizetype>>("wanted");
+    QTest::addColumn<Records>("records");
+    QTest::newRow("a stretch between wanted fields, then the rest")
+        << QByteArray("a,b,c,d,e\n") << QList<qsizetype>{3, 0}
+        << Records{{"a", "b,c", "", "d", "e"}};
+    QTest::newRow("a stretch of empty fields is empty")
+        << QByteArray("a,,,d\n") << QList<qsizetype>{0, 3} << Records{{"a", "", "", "d"}};
+    QTest::newRow("a stretch of an empty quoted field is not empty")
+        << QByteArray("a,\"\",,d\n") << QList<qsizetype>{0, 3} << Records{{"a", "\"\",", "", "d"}};
+    QTest::newRow("a record that ends inside a stretch")
+        << QByteArray("a,b\nc\r\nd,e,f,g") << QList<qsizetype>{0, 3}
+        << Records{{"a", "b"}, {"c"}, {"d", "e,f", "", "g"}};
+    QTest::newRow("quoted commas and line breaks stay in the stretch")
+        << QByteArray("a,\"x,\r\ny\",c,d\r\n") << QList<qsizetype>{0, 3}
+        << Records{{"a", "\"x,\r\ny\",c", "", "d"}};
+    // The LF of the CRLF before is no separator of the next record's first stretch.
+    QTest::newRow("a stretch at the start of each record")
+        << QByteArray("a,b,c\r\n,,f\r\ng,h\r\n") << QList<qsizetype>{2}
+        << Records{{"a,b", "", "c"}, {"", "", "f"}, {"g,h", ""}};
+    QByteArray manyFields = QByteArray("x,").repeated(69) + "y\n";
+    QByteArrayList manyRead{QByteArray("x,").repeated(68) + "x"};
+    manyRead << QByteArrayList(68) << "y";
+    QTest::newRow("a stretch over several 64-byte steps")
+        << manyFields.repeated(2) << QList<qsizetype>{69} << Records{manyRead, manyRead};
+    QByteArrayList quoteRead{"", QByteArray(79, ',') + "\"\"" + QByteArray(19, ',')};
+    quoteRead << QByteArrayList(98) << ""
+              << "";
+    QTest::newRow("a quote after many empty fields")
+        << QByteArray(80, ',') + "\"\"" + QByteArray(40, ',') << QList<qsizetype>{0, 100}
+        << Records{quoteRead};
+}
+
+// Raw fields; from memory and streamed in pieces of every size.
+void TestCsvScanner::keepOnly_wanted_givesStretchesAsOneField()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<qsizetype>, wanted);
+    QFETCH(Records, records);
+    for (const Records &read :
+         rawRecordsEachWay(text, [&wanted](auto &reader) { reader.keepOnly(wanted); }))
+        QCOMPARE(read, records);
 }
 
 void TestCsvScanner::endsInsideQuotes_text_followsEveryQuote_data()
