@@ -329,15 +329,15 @@ private:
     char peek() const { return atEnd() ? '\0' : mText[mAt]; }
     char take() { return atEnd() ? '\0' : mText[mAt++]; }
 
-    // A number of minDigits to maxDigits digits not followed by another; -1 for none.
+    // A number of minDigits to maxDigits digits; -1 for fewer. A digit more fails on the mark
+    // that must come next.
     int digits(int minDigits, int maxDigits)
     {
         int value = 0;
         int count = 0;
         for (; count < maxDigits && peek() >= '0' && peek() <= '9'; ++count)
             value = value * 10 + (take() - '0');
-        const bool moreDigits = peek() >= '0' && peek() <= '9';
-        return count < minDigits || moreDigits ? -1 : value;
+        return count < minDigits ? -1 : value;
     }
 
     // The month's number or name and the mark after it, which the general reader lets a name's
