@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CSV_WIDE_BLOCKS 1
+#endif
 
 namespace {
 
@@ -93,6 +97,72 @@ int setBits(std::uint64_t bits)
     bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
     bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
     return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+}
+
+// A block classified and its quotes followed from the state the block before left.
+CsvScanner::BlockSeparators baselineSeparators(const char *block, std::uint64_t &insideAfterBlock)
+{
+    const BlockMasks masks = classify(block);
+    const std::uint64_t inside = quoteParity(masks.quotes) ^ insideAfterBlock;
+    insideAfterBlock = insideAfter(inside);
+    return {(masks.commas | masks.lineEnds) & ~inside, masks.lineEnds & ~inside};
+}
+
+#if defined(CSV_WIDE_BLOCKS)
+// The same with 32 bytes to an instruction, chosen at run time so that the package still runs on
+// every x86-64 processor.
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t bitsOf(__m256i low, __m256i high)
+{
+    const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+    const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(high));
+    return std::uint64_t(lowBits) | std::uint64_t(highBits) << 32;
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t matches(__m256i low, __m256i high,
+                                                                         char c)
+{
+    const __m256i wanted = _mm256_set1_epi8(c);
+    return bitsOf(_mm256_cmpeq_epi8(low, wanted), _mm256_cmpeq_epi8(high, wanted));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t lineEndsIn(__m256i low,
+                                                                            __m256i high)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    return bitsOf(_mm256_or_si256(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(low, cr)),
+                  _mm256_or_si256(_mm256_cmpeq_epi8(high, lf), _mm256_cmpeq_epi8(high, cr)));
+}
+
+[[gnu::target("avx2,pclmul")]] CsvScanner::BlockSeparators
+wideSeparators(const char *block, std::uint64_t &insideAfterBlock)
+{
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + 32));
+    const std::uint64_t quotes = matches(low, high, '"');
+    const std::uint64_t commas = matches(low, high, ',');
+    const std::uint64_t lineEnds = lineEndsIn(low, high);
+    // Multiplied without carries by all ones, each bit becomes the parity of those up to it.
+    const __m128i parity = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(quotes)),
+                                                _mm_set1_epi8(static_cast<char>(0xFF)), 0);
+    const std::uint64_t inside =
+        static_cast<std::uint64_t>(_mm_cvtsi128_si64(parity)) ^ insideAfterBlock;
+    insideAfterBlock = insideAfter(inside);
+    return {(commas | lineEnds) & ~inside, lineEnds & ~inside};
+}
+#endif
+
+CsvScanner::BlockReader blockReaderFor(CsvScanner::Instructions instructions)
+{
+#if defined(CSV_WIDE_BLOCKS)
+    static const bool wideAvailable =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
+    if (instructions == CsvScanner::Instructions::Widest && wideAvailable)
+        return wideSeparators;
+#else
+    Q_UNUSED(instructions);
+#endif
+    return baselineSeparators;
 }
 
 // Records counted block by block: a record ends at a line end outside quotes that does not come
@@ -323,16 +393,29 @@ qsizetype CsvScanner::fieldsEnd(qsizetype from, qsizetype count, qsizetype &comm
     }
 }
 
+CsvScanner::CsvScanner(QByteArrayView text, Instructions instructions)
+    : mText(text)
+    , mReadBlock(blockReaderFor(instructions))
+{
+}
+
 bool CsvScanner::classifyNextBlock()
 {
     const qsizetype start = mBlockStart < 0 ? mPosition : mBlockStart + kBlock;
     if (start >= mText.size())
         return false;
-    const BlockMasks masks = classifyAt(mText, start);
-    const std::uint64_t inside = quoteParity(masks.quotes) ^ mInsideAfterBlock;
-    mInsideAfterBlock = insideAfter(inside);
-    mSeparators = (masks.commas | masks.lineEnds) & ~inside;
-    mLineEnds = masks.lineEnds & ~inside;
+    BlockSeparators block;
+    const qsizetype available = mText.size() - start;
+    if (available >= kBlock) {
+        block = mReadBlock(mText.data() + start, mInsideAfterBlock);
+    } else {
+        // A short last block is classified from a copy padded with bytes that are nothing.
+        char padded[kBlock] = {};
+        std::memcpy(padded, mText.data() + start, static_cast<size_t>(available));
+        block = mReadBlock(padded, mInsideAfterBlock);
+    }
+    mSeparators = block.separators;
+    mLineEnds = block.lineEnds;
     mBlockStart = start;
     return true;
 }

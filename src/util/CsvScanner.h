@@ -23,10 +23,15 @@ using CsvFields = std::vector<QByteArrayView>;
 class CsvScanner
 {
 public:
-    explicit CsvScanner(QByteArrayView text)
-        : mText(text)
+    // The instructions that classify the text: the widest the processor has, or those every
+    // x86-64 processor has (so that each can be checked against the other).
+    enum class Instructions
     {
-    }
+        Widest,
+        Baseline
+    };
+
+    explicit CsvScanner(QByteArrayView text, Instructions instructions = Instructions::Widest);
 
     // The next record's fields, raw: quotes and doubled quotes as written. False when the text
     // has no further record, or, with moreToCome, when the rest may be continued by text not yet
@@ -72,6 +77,15 @@ public:
     // True when every field of the record is empty, as for a blank line.
     static bool isBlank(const CsvFields &fields);
 
+    // A block's separators and line ends outside quotes, read by a BlockReader that carries
+    // whether the text after the block lies inside quotes from one block to the next.
+    struct BlockSeparators
+    {
+        std::uint64_t separators = 0;
+        std::uint64_t lineEnds = 0;
+    };
+    using BlockReader = BlockSeparators (*)(const char *block, std::uint64_t &insideAfterBlock);
+
 private:
     // The position of the next comma or line end outside quotes, or -1 at the end of the text.
     qsizetype nextSeparator();
@@ -106,6 +120,7 @@ private:
     void restartBlocks();
 
     QByteArrayView mText;
+    BlockReader mReadBlock;
     qsizetype mPosition = 0;
     qsizetype mKeptFields = std::numeric_limits<qsizetype>::max();
     // For each field index up to the last wanted, the first wanted index at or after it; empty
