@@ -169,6 +169,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto whole = recordsOf(CsvScanner(CsvScanner::withoutByteOrderMark(bytes)));
+    const auto baseline = recordsOf(
+        CsvScanner(CsvScanner::withoutByteOrderMark(bytes), CsvScanner::Instructions::Baseline));
+    if (baseline != whole)
+        broken(QStringLiteral("records read with the baseline instructions equal the widest's"),
+               {});
     const qsizetype chunk = size > 0 ? 4 + data[0] % 61 : 4;
     if (streamedRecordsOf(bytes, chunk, std::numeric_limits<qsizetype>::max()) != whole)
         broken(QStringLiteral("records read in pieces equal those read at once"),

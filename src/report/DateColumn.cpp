@@ -15,6 +15,7 @@ constexpr qsizetype kSampleLength = 40;
 constexpr int kLastMonth = 12;
 // No zone lies more than 18 hours from UTC.
 constexpr qint64 kMsecsBias = 18LL * 60 * 60 * 1000;
+constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
 
 QString tr(const char *text)
 {
@@ -212,33 +213,46 @@ void DateColumn::measureInstants()
 {
     mInstants.clear();
     mInstants.reserve(mValues.size());
+    // A column's dates mostly come in runs of one month, whose first day is worked out once.
+    CalendarDay month{-1, -1, 0, 0};
+    qint64 monthStart = 0;
+    int monthDays = 0;
     for (const Value &value : std::as_const(mValues)) {
-        const auto instant = instantOf(value);
-        mInstants.append(instant                                        ? *instant
-                         : static_cast<Kind>(value.kind) == Kind::Blank ? kBlank
-                                                                        : kNoDate);
+        const auto day = calendarDayOf(value);
+        if (!day) {
+            mInstants.append(static_cast<Kind>(value.kind) == Kind::Blank ? kBlank : kNoDate);
+            continue;
+        }
+        if (day->year != month.year || day->month != month.month) {
+            month = *day;
+            monthStart = ExportDates::instant(day->year, day->month, 1, 0).value_or(0);
+            monthDays = ExportDates::daysInMonth(day->year, day->month);
+        }
+        mInstants.append(day->day < 1 || day->day > monthDays
+                             ? kNoDate
+                             : monthStart + (day->day - 1) * kMsecsPerDay + day->msecsOfDay);
     }
     mValues = QList<Value>();
 }
 
-std::optional<qint64> DateColumn::instantOf(const Value &at) const
+std::optional<DateColumn::CalendarDay> DateColumn::calendarDayOf(const Value &at) const
 {
     if (static_cast<Kind>(at.kind) != Kind::Date)
         return std::nullopt;
     const WrittenDate date = unpacked(at);
     switch (date.form) {
     case WrittenDate::Form::YearFirst:
-        return ExportDates::instant(date.year, date.first, date.second, date.msecsOfDay);
+        return CalendarDay{date.year, date.first, date.second, date.msecsOfDay};
     case WrittenDate::Form::Numeric:
         if (mOrder == Order::Conflicting)
             return std::nullopt;
         return mOrder == Order::MonthFirst
-                   ? ExportDates::instant(date.year, date.first, date.second, date.msecsOfDay)
-                   : ExportDates::instant(date.year, date.second, date.first, date.msecsOfDay);
+                   ? CalendarDay{date.year, date.first, date.second, date.msecsOfDay}
+                   : CalendarDay{date.year, date.second, date.first, date.msecsOfDay};
     case WrittenDate::Form::Named:
         if (date.second >= mMonths.size())
             return std::nullopt;
-        return ExportDates::instant(date.year, mMonths[date.second], date.first, date.msecsOfDay);
+        return CalendarDay{date.year, mMonths[date.second], date.first, date.msecsOfDay};
     }
     return std::nullopt;
 }

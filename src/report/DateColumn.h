@@ -79,8 +79,16 @@ private:
     static constexpr qint64 kBlank = std::numeric_limits<qint64>::min();
     static constexpr qint64 kNoDate = kBlank + 1;
 
-    // The value's instant, once the column is resolved; nothing for a value that is no date.
-    std::optional<qint64> instantOf(const Value &value) const;
+    struct CalendarDay
+    {
+        int year;
+        int month;
+        int day;
+        qint32 msecsOfDay;
+    };
+    // The value's year, month and day, once the column is resolved; nothing for a value that is
+    // no date. The day may be one the month lacks.
+    std::optional<CalendarDay> calendarDayOf(const Value &value) const;
     // Every value as its instant, each worked out once; the values' room is given back.
     void measureInstants();
     // The index of the month's name among the column's, added if new; nothing past kMostNames.

@@ -19,11 +19,7 @@ bool isLetter(char c)
 // has. (The days-from-civil rule, counting years from March so that February comes last.)
 std::optional<qint64> epochDay(int year, int month, int day)
 {
-    static constexpr std::array<int, 12> kMonthDays = {31, 29, 31, 30, 31, 30,
-                                                       31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] ||
-        (month == 2 && day == 29 && !leap))
+    if (day < 1 || day > ExportDates::daysInMonth(year, month))
         return std::nullopt;
     const qint64 y = year - (month <= 2 ? 1 : 0);
     const qint64 era = (y >= 0 ? y : y - 399) / 400;
@@ -414,6 +410,16 @@ std::optional<WrittenDate> read(QByteArrayView text, QByteArrayView &monthName)
     if (date.digits() <= 2)
         return dayOrMonthFirst(date, *first, monthName);
     return std::nullopt;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr std::array<int, 12> kMonthDays = {31, 28, 31, 30, 31, 30,
+                                                       31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 std::optional<qint64> instant(int year, int month, int day, qint32 msecsOfDay)

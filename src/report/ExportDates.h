@@ -51,4 +51,7 @@ std::optional<WrittenDate> readCommon(QByteArrayView text, QByteArrayView &month
 // month has.
 std::optional<qint64> instant(int year, int month, int day, qint32 msecsOfDay);
 
+// How many days the month of that year has; 0 for no month.
+int daysInMonth(int year, int month);
+
 } // namespace ExportDates

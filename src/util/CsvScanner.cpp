@@ -165,6 +165,12 @@ CsvScanner::BlockReader blockReaderFor(CsvScanner::Instructions instructions)
     return baselineSeparators;
 }
 
+// Looked for with memchr itself: a view's own search costs more than the few bytes of a field.
+bool holdsQuote(QByteArrayView text)
+{
+    return !text.isEmpty() && std::memchr(text.data(), '"', static_cast<size_t>(text.size()));
+}
+
 // Records counted block by block: a record ends at a line end outside quotes that does not come
 // right after another.
 struct RecordCount
@@ -453,7 +459,7 @@ bool CsvScanner::endsInsideQuotes(QByteArrayView text)
 
 QByteArrayView CsvScanner::fieldText(QByteArrayView raw, QByteArray &scratch)
 {
-    if (!raw.contains('"'))
+    if (!holdsQuote(raw))
         return raw;
     scratch.clear();
     appendFieldText(scratch, raw);
@@ -469,9 +475,12 @@ QByteArray CsvScanner::fieldText(QByteArrayView raw)
 
 qsizetype CsvScanner::appendFieldText(QByteArray &text, QByteArrayView raw)
 {
-    if (!raw.contains('"')) {
-        appendBytes(text, raw);
-        return raw.size();
+    // Most quoted fields are quoted whole, with no quote inside.
+    const bool quotedWhole = raw.size() >= 2 && raw.front() == '"' && raw.back() == '"';
+    const QByteArrayView content = quotedWhole ? raw.sliced(1, raw.size() - 2) : raw;
+    if (!holdsQuote(content)) {
+        appendBytes(text, content);
+        return content.size();
     }
     // Quotes open and close quoted stretches; a doubled quote inside one is a quote. The text
     // between quotes is copied a stretch at a time.

@@ -37,13 +37,17 @@ template<typename Reader> Records rawReadAll(Reader &reader)
     return records;
 }
 
-// The raw records of a scanner and of a stream reading pieces of every size, each set up first.
+// The raw records of a scanner with either instructions and of a stream reading pieces of every
+// size, each set up first.
 template<typename SetUp> QList<Records> rawRecordsEachWay(const QByteArray &text, SetUp setUp)
 {
     QList<Records> eachWay;
-    CsvScanner scanner(text);
-    setUp(scanner);
-    eachWay.append(rawReadAll(scanner));
+    for (const auto instructions :
+         {CsvScanner::Instructions::Widest, CsvScanner::Instructions::Baseline}) {
+        CsvScanner scanner(text, instructions);
+        setUp(scanner);
+        eachWay.append(rawReadAll(scanner));
+    }
     for (qsizetype chunk = 1; chunk <= text.size() + 1; ++chunk) {
         QBuffer buffer;
         buffer.setData(text);
@@ -55,9 +59,10 @@ template<typename SetUp> QList<Records> rawRecordsEachWay(const QByteArray &text
     return eachWay;
 }
 
-Records scanAll(QByteArrayView text)
+Records scanAll(QByteArrayView text,
+                CsvScanner::Instructions instructions = CsvScanner::Instructions::Widest)
 {
-    CsvScanner scanner(CsvScanner::withoutByteOrderMark(text));
+    CsvScanner scanner(CsvScanner::withoutByteOrderMark(text), instructions);
     return readAll(scanner);
 }
 
@@ -128,6 +133,7 @@ void TestCsvScanner::nextRecord_text_givesFields()
     QFETCH(QByteArray, text);
     QFETCH(Records, records);
     QCOMPARE(scanAll(text), records);
+    QCOMPARE(scanAll(text, CsvScanner::Instructions::Baseline), records);
 }
 
 void TestCsvScanner::nextRecord_moreToCome_waitsForTheRecordsEnd_data()
