@@ -391,6 +391,8 @@ void TestSprintReport::instant_exportDate_readsJirasFormats_data()
         << QByteArray("2020-02-17T08:05:09.1239") << I(utc(2020, 2, 17, 8, 5, 9, 123));
     QTest::newRow("a three-digit year first") << QByteArray("123-02-17") << I();
     QTest::newRow("no such day") << QByteArray("30/Feb/20 8:05 AM") << I();
+    QTest::newRow("day 0") << QByteArray("00/Feb/20 8:05 AM") << I();
+    QTest::newRow("the month's last day") << QByteArray("31/Dec/20") << I(utc(2020, 12, 31));
     QTest::newRow("no such month") << QByteArray("17/Fbr/20 8:05 AM") << I();
     QTest::newRow("13 PM") << QByteArray("17/Feb/20 13:05 PM") << I();
     QTest::newRow("minute 60") << QByteArray("2020-02-17 08:60") << I();
@@ -448,6 +450,7 @@ void TestSprintReport::readCommon_text_readsAsTheGeneralReader_data()
     QTest::newRow("more than a half") << QByteArray("17/Feb/20 8:05 AMX") << false;
     QTest::newRow("no half of the day") << QByteArray("17/Feb/20 8:05 XM") << false;
     QTest::newRow("no M") << QByteArray("17/Feb/20 8:05 AX") << false;
+    QTest::newRow("a comma before the half") << QByteArray("17/Feb/20 8:05,PM") << false;
     QTest::newRow("a mark of its own") << QByteArray("17:Feb:20") << false;
     QTest::newRow("no name") << QByteArray("17//20") << false;
     // Values cut short where a piece of the file ended.

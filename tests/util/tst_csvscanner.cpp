@@ -119,6 +119,9 @@ void TestCsvScanner::nextRecord_text_givesFields_data()
         << QByteArray("\"ab\"cd,e\n") << Records{{"abcd", "e"}};
     QTest::newRow("quotes inside a field still quote, as the record count takes them")
         << QByteArray("a,b\"c,d\"e,f\n") << Records{{"a", "bc,de", "f"}};
+    QTest::newRow("quotes around part of a field")
+        << QByteArray("\"a\"b,c\"d\"\n") << Records{{"ab", "cd"}};
+    QTest::newRow("a quote that never closes") << QByteArray("x,\"ab") << Records{{"x", "ab"}};
     QTest::newRow("fields across 64-byte blocks")
         << QByteArray(70, 'x') + ",\"" + QByteArray(60, ',') + "\"\r\n" + QByteArray(63, 'y') +
                "\r\nz"
