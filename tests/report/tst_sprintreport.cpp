@@ -452,6 +452,7 @@ void TestSprintReport::readCommon_text_readsAsTheGeneralReader_data()
     QTest::newRow("no M") << QByteArray("17/Feb/20 8:05 AX") << false;
     QTest::newRow("a comma before the half") << QByteArray("17/Feb/20 8:05,PM") << false;
     QTest::newRow("a mark of its own") << QByteArray("17:Feb:20") << false;
+    QTest::newRow("a first mark of its own") << QByteArray("17:Feb/20") << false;
     QTest::newRow("no name") << QByteArray("17//20") << false;
     // Values cut short where a piece of the file ended.
     QTest::newRow("cut in the half") << QByteArray("17/Feb/20 8:05 A") << false;

@@ -224,6 +224,10 @@ void TestCsvScanner::keepOnly_wanted_givesStretchesAsOneField_data()
     QTest::newRow("a stretch at the start of each record")
         << QByteArray("a,b,c\r\n,,f\r\ng,h\r\n") << QList<qsizetype>{2}
         << Records{{"a,b", "", "c"}, {"", "", "f"}, {"g,h", ""}};
+    // The same where the CRLF's LF begins a 64-byte step.
+    QTest::newRow("a stretch at the start of a record after a CR that ends a step")
+        << QByteArray("a,b,") + QByteArray(59, 'c') + "\r\n,,f\r\n"
+        << QList<qsizetype>{2} << Records{{"a,b", "", QByteArray(59, 'c')}, {"", "", "f"}};
     QByteArray manyFields = QByteArray("x,").repeated(69) + "y\n";
     QByteArrayList manyRead{QByteArray("x,").repeated(68) + "x"};
     manyRead << QByteArrayList(68) << "y";
