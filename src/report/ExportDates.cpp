@@ -299,7 +299,8 @@ class CommonDate
 {
 public:
     explicit CommonDate(QByteArrayView text)
-        : mText(text)
+        : mAt(text.data())
+        , mEnd(text.data() + text.size())
     {
     }
 
@@ -312,7 +313,7 @@ public:
         date.first = static_cast<quint8>(first);
         if (!readMiddle(date, monthName))
             return false;
-        const int yearStart = mAt;
+        const char *const yearStart = mAt;
         const int year = digits(2, 4);
         if (year < 0 || mAt - yearStart == 3)
             return false;
@@ -321,9 +322,9 @@ public:
     }
 
 private:
-    bool atEnd() const { return mAt >= mText.size(); }
-    char peek() const { return atEnd() ? '\0' : mText[mAt]; }
-    char take() { return atEnd() ? '\0' : mText[mAt++]; }
+    bool atEnd() const { return mAt == mEnd; }
+    char peek() const { return atEnd() ? '\0' : *mAt; }
+    char take() { return atEnd() ? '\0' : *mAt++; }
 
     // A number of minDigits to maxDigits digits; -1 for fewer. A digit more fails on the mark
     // that must come next.
@@ -331,8 +332,13 @@ private:
     {
         int value = 0;
         int count = 0;
-        for (; count < maxDigits && peek() >= '0' && peek() <= '9'; ++count)
-            value = value * 10 + (take() - '0');
+        for (; count < maxDigits && !atEnd(); ++count) {
+            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*mAt) - '0');
+            if (digit > 9)
+                break;
+            value = value * 10 + static_cast<int>(digit);
+            ++mAt;
+        }
         return count < minDigits ? -1 : value;
     }
 
@@ -348,10 +354,10 @@ private:
             return second >= 0 && (mark == '/' || mark == '-' || mark == '.');
         }
         date.form = WrittenDate::Form::Named;
-        const qsizetype start = mAt;
+        const char *const start = mAt;
         while (isLetter(peek()) || static_cast<unsigned char>(peek()) >= 0x80)
             ++mAt;
-        monthName = mText.sliced(start, mAt - start);
+        monthName = QByteArrayView(start, mAt - start);
         const char mark = take();
         return !monthName.isEmpty() && (mark == '/' || mark == '-');
     }
@@ -381,8 +387,8 @@ private:
         return true;
     }
 
-    QByteArrayView mText;
-    int mAt = 0;
+    const char *mAt;
+    const char *const mEnd;
 };
 
 } // namespace
