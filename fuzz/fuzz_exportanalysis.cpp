@@ -31,14 +31,15 @@ QList<QByteArrayList> recordsOf(CsvScanner &&scanner)
     return records;
 }
 
-QList<QByteArrayList> streamedRecordsOf(const QByteArray &bytes, qsizetype chunk,
-                                        qsizetype keptFields)
+// The records of a stream reading pieces of chunk bytes, set up first.
+template<typename SetUp>
+QList<QByteArrayList> streamedRecordsOf(const QByteArray &bytes, qsizetype chunk, SetUp setUp)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     CsvRecordStream stream(buffer, chunk);
-    stream.keepFields(keptFields);
+    setUp(stream);
     QList<QByteArrayList> records;
     CsvFields fields;
     while (stream.nextRecord(fields))
@@ -46,6 +47,14 @@ QList<QByteArrayList> streamedRecordsOf(const QByteArray &bytes, qsizetype chunk
     return records;
 }
 
+QList<QByteArrayList> streamedKeptRecordsOf(const QByteArray &bytes, qsizetype chunk,
+                                            qsizetype keptFields)
+{
+    return streamedRecordsOf(
+        bytes, chunk, [keptFields](CsvRecordStream &stream) { stream.keepFields(keptFields); });
+}
+
+// wanted holds the bits of the field indexes.
 QList<QByteArrayList> streamedWantedRecordsOf(const QByteArray &bytes, qsizetype chunk,
                                               quint8 wanted)
 {
@@ -54,16 +63,8 @@ QList<QByteArrayList> streamedWantedRecordsOf(const QByteArray &bytes, qsizetype
         if (wanted & (1u << index))
             indexes.append(index);
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    CsvRecordStream stream(buffer, chunk);
-    stream.keepOnly(indexes);
-    QList<QByteArrayList> records;
-    CsvFields fields;
-    while (stream.nextRecord(fields))
-        records.append(copied(fields));
-    return records;
+    return streamedRecordsOf(bytes, chunk,
+                             [&indexes](CsvRecordStream &stream) { stream.keepOnly(indexes); });
 }
 
 // The records as read with only their first kept fields split out: the rest of a longer record
@@ -175,11 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         broken(QStringLiteral("records read with the baseline instructions equal the widest's"),
                {});
     const qsizetype chunk = size > 0 ? 4 + data[0] % 61 : 4;
-    if (streamedRecordsOf(bytes, chunk, std::numeric_limits<qsizetype>::max()) != whole)
+    if (streamedKeptRecordsOf(bytes, chunk, std::numeric_limits<qsizetype>::max()) != whole)
         broken(QStringLiteral("records read in pieces equal those read at once"),
                QStringLiteral("piece size %1").arg(chunk));
     const qsizetype kept = size > 1 ? 1 + data[1] % 8 : 1;
-    if (streamedRecordsOf(bytes, chunk, kept) != keptRecordsOf(whole, kept))
+    if (streamedKeptRecordsOf(bytes, chunk, kept) != keptRecordsOf(whole, kept))
         broken(QStringLiteral("records with their first fields split out equal the whole ones"),
                QStringLiteral("%1 fields kept, piece size %2").arg(kept).arg(chunk));
     const auto wanted = static_cast<quint8>(size > 2 ? data[2] : 1);

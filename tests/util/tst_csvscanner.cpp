@@ -9,32 +9,31 @@ using Records = QList<QByteArrayList>;
 
 namespace {
 
-// Every record's fields as text, from anything with nextRecord(fields).
-template<typename Reader> Records readAll(Reader &reader)
+// Every record's fields, each as made by fieldOf from the raw field, from anything with
+// nextRecord(fields).
+template<typename Reader, typename FieldOf> Records readAll(Reader &reader, FieldOf fieldOf)
 {
     Records records;
     CsvFields fields;
     while (reader.nextRecord(fields)) {
         QByteArrayList texts;
         for (const QByteArrayView field : fields)
-            texts.append(CsvScanner::fieldText(field));
+            texts.append(fieldOf(field));
         records.append(texts);
     }
     return records;
 }
 
-// Every record's raw fields, from anything with nextRecord(fields).
+// Every record's fields as text.
+template<typename Reader> Records readAll(Reader &reader)
+{
+    return readAll(reader, [](QByteArrayView raw) { return CsvScanner::fieldText(raw); });
+}
+
+// Every record's raw fields.
 template<typename Reader> Records rawReadAll(Reader &reader)
 {
-    Records records;
-    CsvFields fields;
-    while (reader.nextRecord(fields)) {
-        QByteArrayList raw;
-        for (const QByteArrayView field : fields)
-            raw.append(field.toByteArray());
-        records.append(raw);
-    }
-    return records;
+    return readAll(reader, [](QByteArrayView raw) { return raw.toByteArray(); });
 }
 
 // The raw records of a scanner with either instructions and of a stream reading pieces of every
