@@ -9,6 +9,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace {
@@ -30,19 +31,40 @@ QList<QByteArrayList> recordsOf(CsvScanner &&scanner)
     return records;
 }
 
-QList<QByteArrayList> streamedRecordsOf(const QByteArray &bytes, qsizetype chunk,
-                                        qsizetype keptFields)
+// The records of a stream reading pieces of chunk bytes, set up first.
+template<typename SetUp>
+QList<QByteArrayList> streamedRecordsOf(const QByteArray &bytes, qsizetype chunk, SetUp setUp)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     CsvRecordStream stream(buffer, chunk);
-    stream.keepFields(keptFields);
+    setUp(stream);
     QList<QByteArrayList> records;
     CsvFields fields;
     while (stream.nextRecord(fields))
         records.append(copied(fields));
     return records;
+}
+
+QList<QByteArrayList> streamedKeptRecordsOf(const QByteArray &bytes, qsizetype chunk,
+                                            qsizetype keptFields)
+{
+    return streamedRecordsOf(
+        bytes, chunk, [keptFields](CsvRecordStream &stream) { stream.keepFields(keptFields); });
+}
+
+// wanted holds the bits of the field indexes.
+QList<QByteArrayList> streamedWantedRecordsOf(const QByteArray &bytes, qsizetype chunk,
+                                              quint8 wanted)
+{
+    QList<qsizetype> indexes;
+    for (qsizetype index = 0; index < 8; ++index) {
+        if (wanted & (1u << index))
+            indexes.append(index);
+    }
+    return streamedRecordsOf(bytes, chunk,
+                             [&indexes](CsvRecordStream &stream) { stream.keepOnly(indexes); });
 }
 
 // The records as read with only their first kept fields split out: the rest of a longer record
@@ -56,6 +78,43 @@ QList<QByteArrayList> keptRecordsOf(QList<QByteArrayList> records, qsizetype kep
         const bool blank = std::all_of(rest.cbegin(), rest.cend(),
                                        [](const QByteArray &field) { return field.isEmpty(); });
         record = record.first(kept) << (blank ? QByteArray() : rest.join(','));
+    }
+    return records;
+}
+
+// A stretch of fields as one: commas and all, empty when all of its fields are.
+QByteArray stretchOf(const QByteArrayList &fields)
+{
+    const bool blank = std::all_of(fields.cbegin(), fields.cend(),
+                                   [](const QByteArray &field) { return field.isEmpty(); });
+    return blank ? QByteArray() : fields.join(',');
+}
+
+// The records as read with only the wanted fields split out (wanted holds the bits of the field
+// indexes): each stretch of others as one field followed by empty ones, the rest as one field.
+QList<QByteArrayList> wantedRecordsOf(QList<QByteArrayList> records, quint8 wanted)
+{
+    const qsizetype last = 7 - std::countl_zero(wanted);
+    for (QByteArrayList &record : records) {
+        QByteArrayList read;
+        qsizetype index = 0;
+        while (index < record.size() && index <= last) {
+            qsizetype next = index;
+            while (!(wanted & (1u << next)))
+                ++next;
+            if (next == index) {
+                read << record[index++];
+                continue;
+            }
+            const QByteArrayList stretch = record.mid(index, next - index);
+            read << stretchOf(stretch);
+            for (qsizetype other = 1; other < stretch.size(); ++other)
+                read << QByteArray();
+            index += stretch.size();
+        }
+        if (index < record.size())
+            read << stretchOf(record.mid(index));
+        record = read;
     }
     return records;
 }
@@ -111,14 +170,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto whole = recordsOf(CsvScanner(CsvScanner::withoutByteOrderMark(bytes)));
+    const auto baseline = recordsOf(
+        CsvScanner(CsvScanner::withoutByteOrderMark(bytes), CsvScanner::Instructions::Baseline));
+    if (baseline != whole)
+        broken(QStringLiteral("records read with the baseline instructions equal the widest's"),
+               {});
     const qsizetype chunk = size > 0 ? 4 + data[0] % 61 : 4;
-    if (streamedRecordsOf(bytes, chunk, std::numeric_limits<qsizetype>::max()) != whole)
+    if (streamedKeptRecordsOf(bytes, chunk, std::numeric_limits<qsizetype>::max()) != whole)
         broken(QStringLiteral("records read in pieces equal those read at once"),
                QStringLiteral("piece size %1").arg(chunk));
     const qsizetype kept = size > 1 ? 1 + data[1] % 8 : 1;
-    if (streamedRecordsOf(bytes, chunk, kept) != keptRecordsOf(whole, kept))
+    if (streamedKeptRecordsOf(bytes, chunk, kept) != keptRecordsOf(whole, kept))
         broken(QStringLiteral("records with their first fields split out equal the whole ones"),
                QStringLiteral("%1 fields kept, piece size %2").arg(kept).arg(chunk));
+    const auto wanted = static_cast<quint8>(size > 2 ? data[2] : 1);
+    if (wanted != 0 &&
+        streamedWantedRecordsOf(bytes, chunk, wanted) != wantedRecordsOf(whole, wanted))
+        broken(QStringLiteral("records with only wanted fields split out equal the whole ones"),
+               QStringLiteral("fields %1 wanted, piece size %2").arg(wanted).arg(chunk));
     const qsizetype records = recordsByteByByte(bytes);
     if (CsvScanner::countRecords(bytes, std::numeric_limits<qsizetype>::max()) != records)
         broken(QStringLiteral("records counted 64 bytes at a time equal those counted bytewise"),

@@ -15,6 +15,7 @@ constexpr qsizetype kSampleLength = 40;
 constexpr int kLastMonth = 12;
 // No zone lies more than 18 hours from UTC.
 constexpr qint64 kMsecsBias = 18LL * 60 * 60 * 1000;
+constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
 
 QString tr(const char *text)
 {
@@ -49,12 +50,14 @@ DateColumn::DateColumn(QString title)
 
 void DateColumn::add(QByteArrayView text)
 {
-    if (text.trimmed().isEmpty()) {
+    QByteArrayView monthName;
+    auto date = ExportDates::readCommon(text, monthName);
+    if (!date && text.trimmed().isEmpty()) {
         mValues.append(packed(Kind::Blank));
         return;
     }
-    QByteArrayView monthName;
-    const auto date = ExportDates::read(text, monthName);
+    if (!date)
+        date = ExportDates::read(text, monthName);
     const auto name = date && date->form == WrittenDate::Form::Named ? nameIndex(monthName)
                                                                      : std::optional<quint16>(0);
     if (!date || !name) {
@@ -97,9 +100,14 @@ WrittenDate DateColumn::unpacked(const Value &value)
 
 std::optional<quint16> DateColumn::nameIndex(QByteArrayView name)
 {
+    // A column's dates mostly come in runs of one month.
+    if (mLastWritten >= 0 && mWrittenNames[mLastWritten] == name)
+        return mNameOfWritten[mLastWritten];
     const qsizetype written = mWrittenNames.indexOf(name);
-    if (written >= 0)
+    if (written >= 0) {
+        mLastWritten = written;
         return mNameOfWritten[written];
+    }
     if (mWrittenNames.size() >= kMostNames)
         return std::nullopt;
     const QString folded = MonthNames::folded(QString::fromUtf8(name));
@@ -108,6 +116,7 @@ std::optional<quint16> DateColumn::nameIndex(QByteArrayView name)
         index = mNames.size();
         mNames.append(folded);
     }
+    mLastWritten = mWrittenNames.size();
     mWrittenNames.append(name.toByteArray());
     mNameOfWritten.append(static_cast<quint16>(index));
     return static_cast<quint16>(index);
@@ -133,6 +142,7 @@ void DateColumn::resolve(const QLocale &preferred, Order otherColumn)
     mNotes.clear();
     resolveNames(preferred);
     resolveOrder(preferred, otherColumn);
+    measureInstants();
     noteUnreadable();
 }
 
@@ -172,10 +182,9 @@ void DateColumn::noteUnreadable()
 {
     qsizetype unreadable = 0;
     qsizetype read = 0;
-    for (qsizetype value = 0; value < mValues.size(); ++value) {
-        if (isBlank(value))
-            continue;
-        ++(instant(value) ? read : unreadable);
+    for (const qint64 instant : std::as_const(mInstants)) {
+        if (instant != kBlank)
+            ++(instant == kNoDate ? unreadable : read);
     }
     if (unreadable == 0)
         return;
@@ -200,30 +209,50 @@ void DateColumn::noteUnreadable()
     }
 }
 
-bool DateColumn::isBlank(qsizetype value) const
+void DateColumn::measureInstants()
 {
-    return static_cast<Kind>(mValues[value].kind) == Kind::Blank;
+    mInstants.clear();
+    mInstants.reserve(mValues.size());
+    // A column's dates mostly come in runs of one month, whose first day is worked out once.
+    CalendarDay month{-1, -1, 0, 0};
+    qint64 monthStart = 0;
+    int monthDays = 0;
+    for (const Value &value : std::as_const(mValues)) {
+        const auto day = calendarDayOf(value);
+        if (!day) {
+            mInstants.append(static_cast<Kind>(value.kind) == Kind::Blank ? kBlank : kNoDate);
+            continue;
+        }
+        if (day->year != month.year || day->month != month.month) {
+            month = *day;
+            monthStart = ExportDates::instant(day->year, day->month, 1, 0).value_or(0);
+            monthDays = ExportDates::daysInMonth(day->year, day->month);
+        }
+        mInstants.append(day->day < 1 || day->day > monthDays
+                             ? kNoDate
+                             : monthStart + (day->day - 1) * kMsecsPerDay + day->msecsOfDay);
+    }
+    mValues = QList<Value>();
 }
 
-std::optional<qint64> DateColumn::instant(qsizetype value) const
+std::optional<DateColumn::CalendarDay> DateColumn::calendarDayOf(const Value &at) const
 {
-    const Value &at = mValues[value];
     if (static_cast<Kind>(at.kind) != Kind::Date)
         return std::nullopt;
     const WrittenDate date = unpacked(at);
     switch (date.form) {
     case WrittenDate::Form::YearFirst:
-        return ExportDates::instant(date.year, date.first, date.second, date.msecsOfDay);
+        return CalendarDay{date.year, date.first, date.second, date.msecsOfDay};
     case WrittenDate::Form::Numeric:
         if (mOrder == Order::Conflicting)
             return std::nullopt;
         return mOrder == Order::MonthFirst
-                   ? ExportDates::instant(date.year, date.first, date.second, date.msecsOfDay)
-                   : ExportDates::instant(date.year, date.second, date.first, date.msecsOfDay);
+                   ? CalendarDay{date.year, date.first, date.second, date.msecsOfDay}
+                   : CalendarDay{date.year, date.second, date.first, date.msecsOfDay};
     case WrittenDate::Form::Named:
         if (date.second >= mMonths.size())
             return std::nullopt;
-        return ExportDates::instant(date.year, mMonths[date.second], date.first, date.msecsOfDay);
+        return CalendarDay{date.year, mMonths[date.second], date.first, date.msecsOfDay};
     }
     return std::nullopt;
 }

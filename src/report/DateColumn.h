@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 class DateColumn
@@ -40,10 +41,15 @@ public:
     // else the given locale's. Call once, after the last add.
     void resolve(const QLocale &preferred, Order otherColumn);
 
-    bool isBlank(qsizetype value) const;
+    // Valid once resolved, as is instant.
+    bool isBlank(qsizetype value) const { return mInstants[value] == kBlank; }
     // The value as an instant (see ExportDates::instant); nothing for a value that is no date.
-    // Valid once resolved.
-    std::optional<qint64> instant(qsizetype value) const;
+    std::optional<qint64> instant(qsizetype value) const
+    {
+        const qint64 instant = mInstants[value];
+        return instant == kBlank || instant == kNoDate ? std::nullopt
+                                                       : std::optional<qint64>(instant);
+    }
     // What a reader of the report needs to know of how the column was read, in words.
     const QStringList &notes() const { return mNotes; }
 
@@ -69,6 +75,22 @@ private:
     static Value packed(Kind kind, const WrittenDate &date = {}, quint16 name = 0);
     static WrittenDate unpacked(const Value &value);
 
+    // Instants that no date has, for a blank value and for a value that is no date.
+    static constexpr qint64 kBlank = std::numeric_limits<qint64>::min();
+    static constexpr qint64 kNoDate = kBlank + 1;
+
+    struct CalendarDay
+    {
+        int year;
+        int month;
+        int day;
+        qint32 msecsOfDay;
+    };
+    // The value's year, month and day, once the column is resolved; nothing for a value that is
+    // no date. The day may be one the month lacks.
+    std::optional<CalendarDay> calendarDayOf(const Value &value) const;
+    // Every value as its instant, each worked out once; the values' room is given back.
+    void measureInstants();
     // The index of the month's name among the column's, added if new; nothing past kMostNames.
     std::optional<quint16> nameIndex(QByteArrayView name);
     void keepSample(QString &sample, QByteArrayView text);
@@ -78,9 +100,11 @@ private:
 
     QString mTitle;
     QList<Value> mValues;
+    QList<qint64> mInstants;
     // The month names as written, and the index of each in mNames, its folded form.
     QList<QByteArray> mWrittenNames;
     QList<quint16> mNameOfWritten;
+    qsizetype mLastWritten = -1;
     QStringList mNames;
     // The month of each name of mNames, once resolved; empty when no language reads them all.
     QList<int> mMonths;

@@ -146,7 +146,7 @@ SprintReport ExportAnalysis::ofData(QByteArrayView data)
     CsvFields fields;
     if (scanner.nextRecord(fields))
         analysis.addHeader(fields);
-    scanner.keepFields(analysis.fieldsRead());
+    scanner.keepOnly(analysis.fieldsRead());
     while (scanner.nextRecord(fields))
         analysis.addRecord(fields);
     return analysis.finish();
@@ -163,7 +163,7 @@ std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Pr
     CsvFields fields;
     if (stream.nextRecord(fields))
         analysis.addHeader(fields);
-    stream.keepFields(analysis.fieldsRead());
+    stream.keepOnly(analysis.fieldsRead());
     qint64 reported = -1;
     bool roomMade = false;
     while (stream.nextRecord(fields)) {
@@ -206,9 +206,16 @@ void ExportAnalysis::addHeader(const CsvFields &titles)
     mReport.outcome = SprintReport::Outcome::Ready;
 }
 
-qsizetype ExportAnalysis::fieldsRead() const
+QList<qsizetype> ExportAnalysis::fieldsRead() const
 {
-    return std::max({mKeyColumn, mSummaryColumn, mStartColumn + 1}) + 1;
+    QList<qsizetype> read;
+    for (const qsizetype column : {mKeyColumn, mSummaryColumn}) {
+        if (column >= 0)
+            read.append(column);
+    }
+    if (mStartColumn >= 0)
+        read << mStartColumn << mStartColumn + 1;
+    return read;
 }
 
 void ExportAnalysis::expectIssuesOf(qint64 scanned, qint64 total)

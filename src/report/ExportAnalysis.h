@@ -24,8 +24,8 @@ public:
     static std::optional<SprintReport> ofFile(const QString &path, const Progress &progress);
 
     void addHeader(const CsvFields &titles);
-    // How many of a record's first fields the analysis reads (see CsvScanner::keepFields).
-    qsizetype fieldsRead() const;
+    // The fields of a record the analysis reads (see CsvScanner::keepOnly).
+    QList<qsizetype> fieldsRead() const;
     // Makes room for the issues of a file of total bytes, if what follows the scanned bytes is
     // like the issues added so far.
     void expectIssuesOf(qint64 scanned, qint64 total);

@@ -19,11 +19,7 @@ bool isLetter(char c)
 // has. (The days-from-civil rule, counting years from March so that February comes last.)
 std::optional<qint64> epochDay(int year, int month, int day)
 {
-    static constexpr std::array<int, 12> kMonthDays = {31, 29, 31, 30, 31, 30,
-                                                       31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] ||
-        (month == 2 && day == 29 && !leap))
+    if (day < 1 || day > ExportDates::daysInMonth(year, month))
         return std::nullopt;
     const qint64 y = year - (month <= 2 ? 1 : 0);
     const qint64 era = (y >= 0 ? y : y - 399) / 400;
@@ -297,9 +293,117 @@ std::optional<WrittenDate> dayOrMonthFirst(DateText &text, int first, QByteArray
     return date;
 }
 
+// Reads the common forms a byte at a time; any byte out of place gives up, as the general reader
+// then decides.
+class CommonDate
+{
+public:
+    explicit CommonDate(QByteArrayView text)
+        : mAt(text.data())
+        , mEnd(text.data() + text.size())
+    {
+    }
+
+    bool read(WrittenDate &date, QByteArrayView &monthName)
+    {
+        const int first = digits(1, 2);
+        const char mark = take();
+        if (first < 0 || (mark != '/' && mark != '-' && mark != '.'))
+            return false;
+        date.first = static_cast<quint8>(first);
+        if (!readMiddle(date, monthName))
+            return false;
+        const char *const yearStart = mAt;
+        const int year = digits(2, 4);
+        if (year < 0 || mAt - yearStart == 3)
+            return false;
+        date.year = static_cast<qint16>(mAt - yearStart == 2 ? 2000 + year : year);
+        return atEnd() || readTime(date);
+    }
+
+private:
+    bool atEnd() const { return mAt == mEnd; }
+    char peek() const { return atEnd() ? '\0' : *mAt; }
+    char take() { return atEnd() ? '\0' : *mAt++; }
+
+    // A number of minDigits to maxDigits digits; -1 for fewer. A digit more fails on the mark
+    // that must come next.
+    int digits(int minDigits, int maxDigits)
+    {
+        int value = 0;
+        int count = 0;
+        for (; count < maxDigits && !atEnd(); ++count) {
+            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*mAt) - '0');
+            if (digit > 9)
+                break;
+            value = value * 10 + static_cast<int>(digit);
+            ++mAt;
+        }
+        return count < minDigits ? -1 : value;
+    }
+
+    // The month's number or name and the mark after it, which the general reader lets a name's
+    // dot stand for ("16.Okt.2020"): that one is left to it.
+    bool readMiddle(WrittenDate &date, QByteArrayView &monthName)
+    {
+        if (peek() >= '0' && peek() <= '9') {
+            date.form = WrittenDate::Form::Numeric;
+            const int second = digits(1, 2);
+            date.second = static_cast<quint8>(second);
+            const char mark = take();
+            return second >= 0 && (mark == '/' || mark == '-' || mark == '.');
+        }
+        date.form = WrittenDate::Form::Named;
+        const char *const start = mAt;
+        while (isLetter(peek()) || static_cast<unsigned char>(peek()) >= 0x80)
+            ++mAt;
+        monthName = QByteArrayView(start, mAt - start);
+        const char mark = take();
+        return !monthName.isEmpty() && (mark == '/' || mark == '-');
+    }
+
+    // " h:mm", " h:mm AM" or " h:mm PM" to the end of the text.
+    bool readTime(WrittenDate &date)
+    {
+        if (take() != ' ')
+            return false;
+        int hour = digits(1, 2);
+        const bool colon = take() == ':';
+        const int minute = digits(2, 2);
+        if (hour < 0 || !colon || minute < 0 || minute > 59)
+            return false;
+        if (!atEnd()) {
+            const char space = take();
+            const char half = static_cast<char>(take() | 0x20);
+            const char m = static_cast<char>(take() | 0x20);
+            if (space != ' ' || (half != 'a' && half != 'p') || m != 'm' || !atEnd() || hour < 1 ||
+                hour > 12)
+                return false;
+            hour = hour % 12 + (half == 'p' ? 12 : 0);
+        }
+        if (hour > 23)
+            return false;
+        date.msecsOfDay = static_cast<qint32>((hour * 60 + minute) * kMsecsPerMinute);
+        return true;
+    }
+
+    const char *mAt;
+    const char *const mEnd;
+};
+
 } // namespace
 
 namespace ExportDates {
+
+std::optional<WrittenDate> readCommon(QByteArrayView text, QByteArrayView &monthName)
+{
+    WrittenDate date;
+    QByteArrayView name;
+    if (!CommonDate(text).read(date, name))
+        return std::nullopt;
+    monthName = name;
+    return date;
+}
 
 std::optional<WrittenDate> read(QByteArrayView text, QByteArrayView &monthName)
 {
@@ -312,6 +416,16 @@ std::optional<WrittenDate> read(QByteArrayView text, QByteArrayView &monthName)
     if (date.digits() <= 2)
         return dayOrMonthFirst(date, *first, monthName);
     return std::nullopt;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr std::array<int, 12> kMonthDays = {31, 28, 31, 30, 31, 30,
+                                                       31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 std::optional<qint64> instant(int year, int month, int day, qint32 msecsOfDay)

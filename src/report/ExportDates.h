@@ -40,9 +40,18 @@ namespace ExportDates {
 // day exists is checked once the month is known (see instant).
 std::optional<WrittenDate> read(QByteArrayView text, QByteArrayView &monthName);
 
+// The same as read for the forms nearly every export writes: a day or month of one or two digits,
+// "/", "-" or ".", a month's name or number, the same kind of mark, a year of two or four digits,
+// and perhaps " h:mm" with " AM" or " PM" after it, with no blanks around the text. Nothing for
+// any other text, which read may still take; it does no more than look at each byte once.
+std::optional<WrittenDate> readCommon(QByteArrayView text, QByteArrayView &monthName);
+
 // Milliseconds since 1970 of the day at msecsOfDay after its midnight, the wall-clock time taken as
 // UTC (so two dates of one export compare as the spreadsheet compares them); nothing for a day no
 // month has.
 std::optional<qint64> instant(int year, int month, int day, qint32 msecsOfDay);
+
+// How many days the month of that year has; 0 for no month.
+int daysInMonth(int year, int month);
 
 } // namespace ExportDates

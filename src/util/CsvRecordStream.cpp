@@ -46,5 +46,8 @@ bool CsvRecordStream::readMore()
 void CsvRecordStream::scanBuffer()
 {
     mScanner = CsvScanner(mBuffer);
-    mScanner.keepFields(mKeptFields);
+    if (mWanted.isEmpty())
+        mScanner.keepFields(mKeptFields);
+    else
+        mScanner.keepOnly(mWanted);
 }

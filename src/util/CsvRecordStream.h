@@ -32,7 +32,14 @@ public:
     void keepFields(qsizetype count)
     {
         mKeptFields = count;
+        mWanted.clear();
         mScanner.keepFields(count);
+    }
+    // See CsvScanner::keepOnly.
+    void keepOnly(const QList<qsizetype> &wanted)
+    {
+        mWanted = wanted;
+        mScanner.keepOnly(wanted);
     }
 
     // How many bytes of the file have been read so far.
@@ -53,6 +60,7 @@ private:
     CsvScanner mScanner{QByteArrayView()};
     qsizetype mChunk;
     qsizetype mKeptFields = std::numeric_limits<qsizetype>::max();
+    QList<qsizetype> mWanted;
     qint64 mBytesRead = 0;
     bool mAtEnd = false;
     bool mFailed = false;

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CSV_WIDE_BLOCKS 1
+#endif
 
 namespace {
 
@@ -95,6 +99,78 @@ int setBits(std::uint64_t bits)
     return static_cast<int>((bits * 0x0101010101010101u) >> 56);
 }
 
+// A block classified and its quotes followed from the state the block before left.
+CsvScanner::BlockSeparators baselineSeparators(const char *block, std::uint64_t &insideAfterBlock)
+{
+    const BlockMasks masks = classify(block);
+    const std::uint64_t inside = quoteParity(masks.quotes) ^ insideAfterBlock;
+    insideAfterBlock = insideAfter(inside);
+    return {(masks.commas | masks.lineEnds) & ~inside, masks.lineEnds & ~inside};
+}
+
+#if defined(CSV_WIDE_BLOCKS)
+// The same with 32 bytes to an instruction, chosen at run time so that the package still runs on
+// every x86-64 processor.
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t bitsOf(__m256i low, __m256i high)
+{
+    const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+    const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(high));
+    return std::uint64_t(lowBits) | std::uint64_t(highBits) << 32;
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t matches(__m256i low, __m256i high,
+                                                                         char c)
+{
+    const __m256i wanted = _mm256_set1_epi8(c);
+    return bitsOf(_mm256_cmpeq_epi8(low, wanted), _mm256_cmpeq_epi8(high, wanted));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t lineEndsIn(__m256i low,
+                                                                            __m256i high)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    return bitsOf(_mm256_or_si256(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(low, cr)),
+                  _mm256_or_si256(_mm256_cmpeq_epi8(high, lf), _mm256_cmpeq_epi8(high, cr)));
+}
+
+[[gnu::target("avx2,pclmul")]] CsvScanner::BlockSeparators
+wideSeparators(const char *block, std::uint64_t &insideAfterBlock)
+{
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + 32));
+    const std::uint64_t quotes = matches(low, high, '"');
+    const std::uint64_t commas = matches(low, high, ',');
+    const std::uint64_t lineEnds = lineEndsIn(low, high);
+    // Multiplied without carries by all ones, each bit becomes the parity of those up to it.
+    const __m128i parity = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(quotes)),
+                                                _mm_set1_epi8(static_cast<char>(0xFF)), 0);
+    const std::uint64_t inside =
+        static_cast<std::uint64_t>(_mm_cvtsi128_si64(parity)) ^ insideAfterBlock;
+    insideAfterBlock = insideAfter(inside);
+    return {(commas | lineEnds) & ~inside, lineEnds & ~inside};
+}
+#endif
+
+CsvScanner::BlockReader blockReaderFor(CsvScanner::Instructions instructions)
+{
+#if defined(CSV_WIDE_BLOCKS)
+    static const bool wideAvailable =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
+    if (instructions == CsvScanner::Instructions::Widest && wideAvailable)
+        return wideSeparators;
+#else
+    Q_UNUSED(instructions);
+#endif
+    return baselineSeparators;
+}
+
+// Looked for with memchr itself: a view's own search costs more than the few bytes of a field.
+bool holdsQuote(QByteArrayView text)
+{
+    return !text.isEmpty() && std::memchr(text.data(), '"', static_cast<size_t>(text.size()));
+}
+
 // Records counted block by block: a record ends at a line end outside quotes that does not come
 // right after another.
 struct RecordCount
@@ -138,13 +214,17 @@ bool CsvScanner::nextRecord(CsvFields &fields, bool moreToCome)
         return false;
     qsizetype fieldStart = mPosition;
     for (;;) {
+        const qsizetype index = std::ssize(fields);
+        if (index < std::ssize(mNextWanted) && mNextWanted[static_cast<size_t>(index)] > index) {
+            const Step step = skipStretch(fields, fieldStart, moreToCome);
+            if (step != Step::NextField)
+                return step == Step::RecordRead;
+            continue;
+        }
         const qsizetype separator = nextSeparator();
         if (separator < 0) {
-            if (moreToCome) {
-                fields.clear();
-                restartBlocks();
-                return false;
-            }
+            if (moreToCome)
+                return waitForMore(fields);
             fields.push_back(mText.sliced(fieldStart));
             mPosition = size;
             return true;
@@ -161,18 +241,71 @@ bool CsvScanner::nextRecord(CsvFields &fields, bool moreToCome)
     }
 }
 
+void CsvScanner::keepOnly(const QList<qsizetype> &wanted)
+{
+    mNextWanted.clear();
+    qsizetype last = -1;
+    for (const qsizetype index : wanted)
+        last = std::max(last, index);
+    if (last < 0) {
+        keepFields(1);
+        return;
+    }
+    mKeptFields = last + 1;
+    mNextWanted.resize(static_cast<size_t>(last + 1));
+    qsizetype next = last;
+    for (qsizetype index = last; index >= 0; --index) {
+        if (wanted.contains(index))
+            next = index;
+        mNextWanted[static_cast<size_t>(index)] = next;
+    }
+}
+
+CsvScanner::Step CsvScanner::skipStretch(CsvFields &fields, qsizetype &fieldStart, bool moreToCome)
+{
+    const qsizetype index = std::ssize(fields);
+    const qsizetype count = mNextWanted[static_cast<size_t>(index)] - index;
+    qsizetype commas = 0;
+    const qsizetype end = fieldsEnd(fieldStart, count, commas);
+    if (end < 0) {
+        if (moreToCome) {
+            waitForMore(fields);
+            return Step::Waiting;
+        }
+        pushStretch(fields, mText.sliced(fieldStart), commas + 1);
+        mPosition = mText.size();
+        return Step::RecordRead;
+    }
+    pushStretch(fields, mText.sliced(fieldStart, end - fieldStart), commas + 1);
+    if (mText[end] != ',')
+        return endRecord(fields, end, moreToCome) ? Step::RecordRead : Step::Waiting;
+    fieldStart = end + 1;
+    return Step::NextField;
+}
+
+void CsvScanner::pushStretch(CsvFields &fields, QByteArrayView stretch, qsizetype count)
+{
+    // Only commas outside quotes are counted, so as many of them as bytes is a stretch of commas.
+    fields.push_back(stretch.size() == count - 1 ? QByteArrayView() : stretch);
+    fields.resize(fields.size() + static_cast<size_t>(count - 1));
+}
+
+bool CsvScanner::waitForMore(CsvFields &fields)
+{
+    fields.clear();
+    restartBlocks();
+    return false;
+}
+
 bool CsvScanner::takeRest(CsvFields &fields, qsizetype start, bool moreToCome)
 {
-    const qsizetype lineEnd = nextLineEnd(start);
-    if (lineEnd < 0 && moreToCome) {
-        fields.clear();
-        restartBlocks();
-        return false;
-    }
+    qsizetype commas = 0;
+    const qsizetype lineEnd = nextLineEnd(start, commas);
+    if (lineEnd < 0 && moreToCome)
+        return waitForMore(fields);
     const qsizetype end = lineEnd < 0 ? mText.size() : lineEnd;
-    const QByteArrayView rest = mText.sliced(start, end - start);
-    const bool restIsBlank = std::all_of(rest.begin(), rest.end(), [](char c) { return c == ','; });
-    fields.push_back(restIsBlank ? QByteArrayView() : rest);
+    // As for a stretch: as many commas outside quotes as bytes is a rest of empty fields.
+    fields.push_back(end - start == commas ? QByteArrayView() : mText.sliced(start, end - start));
     if (lineEnd >= 0)
         return endRecord(fields, lineEnd, moreToCome);
     mPosition = end;
@@ -185,11 +318,8 @@ bool CsvScanner::endRecord(CsvFields &fields, qsizetype separator, bool moreToCo
     qsizetype next = separator + 1;
     if (mText[separator] == '\r') {
         // A CR as the last byte read may be the first half of a CRLF still to come.
-        if (moreToCome && next >= size) {
-            fields.clear();
-            restartBlocks();
-            return false;
-        }
+        if (moreToCome && next >= size)
+            return waitForMore(fields);
         if (next < size && mText[next] == '\n')
             ++next;
     }
@@ -208,19 +338,71 @@ qsizetype CsvScanner::nextSeparator()
     return mBlockStart + bit;
 }
 
-qsizetype CsvScanner::nextLineEnd(qsizetype from)
+void CsvScanner::dropSeparatorsBefore(qsizetype from)
 {
+    const qsizetype offset = from - mBlockStart;
+    if (offset >= kBlock)
+        mSeparators = 0;
+    else if (offset > 0)
+        mSeparators &= ~std::uint64_t(0) << offset;
+}
+
+qsizetype CsvScanner::nextLineEnd(qsizetype from, qsizetype &commas)
+{
+    commas = 0;
     for (;;) {
-        while ((mSeparators & mLineEnds) == 0) {
+        dropSeparatorsBefore(from);
+        const std::uint64_t ends = mSeparators & mLineEnds;
+        if (ends == 0) {
+            commas += setBits(mSeparators);
+            mSeparators = 0;
             if (!classifyNextBlock())
                 return -1;
+            continue;
         }
-        const int bit = std::countr_zero(mSeparators & mLineEnds);
+        const int bit = std::countr_zero(ends);
+        commas += setBits(mSeparators & ((std::uint64_t(1) << bit) - 1));
         // Every separator up to the line end is taken with it.
         mSeparators &= ~std::uint64_t(0) << bit << 1;
-        if (mBlockStart + bit >= from)
-            return mBlockStart + bit;
+        return mBlockStart + bit;
     }
+}
+
+qsizetype CsvScanner::fieldsEnd(qsizetype from, qsizetype count, qsizetype &commas)
+{
+    commas = 0;
+    for (;;) {
+        dropSeparatorsBefore(from);
+        const std::uint64_t ends = mSeparators & mLineEnds;
+        // The commas before the block's first line end; all of its separators when it has none.
+        const std::uint64_t before =
+            ends == 0 ? mSeparators : mSeparators & ((ends & (~ends + 1)) - 1);
+        const qsizetype available = setBits(before);
+        if (commas + available >= count) {
+            // Only the fields' own commas are located, and only in this block.
+            for (qsizetype passed = commas + 1; passed < count; ++passed)
+                mSeparators &= mSeparators - 1;
+            commas = count - 1;
+            const int bit = std::countr_zero(mSeparators);
+            mSeparators &= mSeparators - 1;
+            return mBlockStart + bit;
+        }
+        commas += available;
+        if (ends != 0) {
+            const int bit = std::countr_zero(ends);
+            mSeparators &= ~std::uint64_t(0) << bit << 1;
+            return mBlockStart + bit;
+        }
+        mSeparators = 0;
+        if (!classifyNextBlock())
+            return -1;
+    }
+}
+
+CsvScanner::CsvScanner(QByteArrayView text, Instructions instructions)
+    : mText(text)
+    , mReadBlock(blockReaderFor(instructions))
+{
 }
 
 bool CsvScanner::classifyNextBlock()
@@ -228,11 +410,18 @@ bool CsvScanner::classifyNextBlock()
     const qsizetype start = mBlockStart < 0 ? mPosition : mBlockStart + kBlock;
     if (start >= mText.size())
         return false;
-    const BlockMasks masks = classifyAt(mText, start);
-    const std::uint64_t inside = quoteParity(masks.quotes) ^ mInsideAfterBlock;
-    mInsideAfterBlock = insideAfter(inside);
-    mSeparators = (masks.commas | masks.lineEnds) & ~inside;
-    mLineEnds = masks.lineEnds & ~inside;
+    BlockSeparators block;
+    const qsizetype available = mText.size() - start;
+    if (available >= kBlock) {
+        block = mReadBlock(mText.data() + start, mInsideAfterBlock);
+    } else {
+        // A short last block is classified from a copy padded with bytes that are nothing.
+        char padded[kBlock] = {};
+        std::memcpy(padded, mText.data() + start, static_cast<size_t>(available));
+        block = mReadBlock(padded, mInsideAfterBlock);
+    }
+    mSeparators = block.separators;
+    mLineEnds = block.lineEnds;
     mBlockStart = start;
     return true;
 }
@@ -270,7 +459,7 @@ bool CsvScanner::endsInsideQuotes(QByteArrayView text)
 
 QByteArrayView CsvScanner::fieldText(QByteArrayView raw, QByteArray &scratch)
 {
-    if (!raw.contains('"'))
+    if (!holdsQuote(raw))
         return raw;
     scratch.clear();
     appendFieldText(scratch, raw);
@@ -286,9 +475,12 @@ QByteArray CsvScanner::fieldText(QByteArrayView raw)
 
 qsizetype CsvScanner::appendFieldText(QByteArray &text, QByteArrayView raw)
 {
-    if (!raw.contains('"')) {
-        appendBytes(text, raw);
-        return raw.size();
+    // Most quoted fields are quoted whole, with no quote inside.
+    const bool quotedWhole = raw.size() >= 2 && raw.front() == '"' && raw.back() == '"';
+    const QByteArrayView content = quotedWhole ? raw.sliced(1, raw.size() - 2) : raw;
+    if (!holdsQuote(content)) {
+        appendBytes(text, content);
+        return content.size();
     }
     // Quotes open and close quoted stretches; a doubled quote inside one is a quote. The text
     // between quotes is copied a stretch at a time.

@@ -23,10 +23,15 @@ using CsvFields = std::vector<QByteArrayView>;
 class CsvScanner
 {
 public:
-    explicit CsvScanner(QByteArrayView text)
-        : mText(text)
+    // The instructions that classify the text: the widest the processor has, or those every
+    // x86-64 processor has (so that each can be checked against the other).
+    enum class Instructions
     {
-    }
+        Widest,
+        Baseline
+    };
+
+    explicit CsvScanner(QByteArrayView text, Instructions instructions = Instructions::Widest);
 
     // The next record's fields, raw: quotes and doubled quotes as written. False when the text
     // has no further record, or, with moreToCome, when the rest may be continued by text not yet
@@ -36,7 +41,17 @@ public:
     // Only the first count fields of each record are split out; the rest of a record comes as one
     // more raw view, commas and all, or as an empty view when all of its fields are empty. A
     // reader of a few columns of a wide export then spends nothing on the others.
-    void keepFields(qsizetype count) { mKeptFields = std::max<qsizetype>(count, 1); }
+    void keepFields(qsizetype count)
+    {
+        mKeptFields = std::max<qsizetype>(count, 1);
+        mNextWanted.clear();
+    }
+    // Only the wanted fields of each record (indexes, in any order) are split out, each at its
+    // index. The others come as keepFields gives the rest: each stretch of fields not wanted as
+    // one raw view at the index of its first field, commas and all (empty when all of its fields
+    // are empty), then an empty view for each of its other fields; the fields after the last
+    // wanted one as one more view. A skipped field then costs little more than its bytes' look.
+    void keepOnly(const QList<qsizetype> &wanted);
 
     // Where the next record begins.
     qsizetype position() const { return mPosition; }
@@ -62,11 +77,39 @@ public:
     // True when every field of the record is empty, as for a blank line.
     static bool isBlank(const CsvFields &fields);
 
+    // A block's separators and line ends outside quotes, read by a BlockReader that carries
+    // whether the text after the block lies inside quotes from one block to the next.
+    struct BlockSeparators
+    {
+        std::uint64_t separators = 0;
+        std::uint64_t lineEnds = 0;
+    };
+    using BlockReader = BlockSeparators (*)(const char *block, std::uint64_t &insideAfterBlock);
+
 private:
     // The position of the next comma or line end outside quotes, or -1 at the end of the text.
     qsizetype nextSeparator();
-    // The same for the next line end at or after from.
-    qsizetype nextLineEnd(qsizetype from);
+    // The same for the next line end at or after from; commas counts the separators passed.
+    qsizetype nextLineEnd(qsizetype from, qsizetype &commas);
+    // The separator that ends the count-th field from from on, or the line end before it; commas
+    // counts the separators passed. -1 at the end of the text.
+    qsizetype fieldsEnd(qsizetype from, qsizetype count, qsizetype &commas);
+    enum class Step
+    {
+        NextField,
+        RecordRead,
+        // The record may go on in text to come.
+        Waiting
+    };
+    // Takes the fields not wanted from the record's next field on, which starts at fieldStart;
+    // fieldStart moves past them when the record goes on.
+    Step skipStretch(CsvFields &fields, qsizetype &fieldStart, bool moreToCome);
+    // Pushes a stretch of fields count fields long that commas separate.
+    static void pushStretch(CsvFields &fields, QByteArrayView stretch, qsizetype count);
+    // Separators before from, taken already with the record before, are dropped.
+    void dropSeparatorsBefore(qsizetype from);
+    // Gives up on the record, to be read again from its start once more text has come; false.
+    bool waitForMore(CsvFields &fields);
     // The rest of the record from start on, as one field; false as for nextRecord.
     bool takeRest(CsvFields &fields, qsizetype start, bool moreToCome);
     // Ends the record at the line end at separator; false when it may go on in text to come.
@@ -77,8 +120,12 @@ private:
     void restartBlocks();
 
     QByteArrayView mText;
+    BlockReader mReadBlock;
     qsizetype mPosition = 0;
     qsizetype mKeptFields = std::numeric_limits<qsizetype>::max();
+    // For each field index up to the last wanted, the first wanted index at or after it; empty
+    // when every field up to mKeptFields is wanted.
+    std::vector<qsizetype> mNextWanted;
     // The block classified last: where it starts, its separators not yet taken, and whether
     // the text after it begins inside quotes (all ones) or not.
     qsizetype mBlockStart = -1;

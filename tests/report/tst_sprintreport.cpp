@@ -51,6 +51,19 @@ std::optional<qint64> instantAlone(QByteArrayView text)
     return column.instant(0);
 }
 
+// A date's parts and month name in words, to compare two readings; "none" for no date.
+QString partsOf(const std::optional<WrittenDate> &date, QByteArrayView monthName)
+{
+    if (!date)
+        return u"none"_s;
+    return u"form %1, %2 %3 %4, %5 ms, name \"%6\""_s.arg(int(date->form))
+        .arg(date->first)
+        .arg(date->second)
+        .arg(date->year)
+        .arg(date->msecsOfDay)
+        .arg(QString::fromUtf8(date->form == WrittenDate::Form::Named ? monthName : ""));
+}
+
 // count dates of 1 January 2020, the month's name spelled in as many ways of upper and lower case.
 QByteArrayList caseVariants(const QByteArray &name, int count)
 {
@@ -87,6 +100,8 @@ private Q_SLOTS:
     void analysis_unusableHeader_saysWhy();
     void instant_exportDate_readsJirasFormats_data();
     void instant_exportDate_readsJirasFormats();
+    void readCommon_text_readsAsTheGeneralReader_data();
+    void readCommon_text_readsAsTheGeneralReader();
     void statistics_days_asTheSpreadsheet_data();
     void statistics_days_asTheSpreadsheet();
     void percentile_anyCount_equalsTheExactValue_data();
@@ -376,6 +391,8 @@ void TestSprintReport::instant_exportDate_readsJirasFormats_data()
         << QByteArray("2020-02-17T08:05:09.1239") << I(utc(2020, 2, 17, 8, 5, 9, 123));
     QTest::newRow("a three-digit year first") << QByteArray("123-02-17") << I();
     QTest::newRow("no such day") << QByteArray("30/Feb/20 8:05 AM") << I();
+    QTest::newRow("day 0") << QByteArray("00/Feb/20 8:05 AM") << I();
+    QTest::newRow("the month's last day") << QByteArray("31/Dec/20") << I(utc(2020, 12, 31));
     QTest::newRow("no such month") << QByteArray("17/Fbr/20 8:05 AM") << I();
     QTest::newRow("13 PM") << QByteArray("17/Feb/20 13:05 PM") << I();
     QTest::newRow("minute 60") << QByteArray("2020-02-17 08:60") << I();
@@ -390,6 +407,73 @@ void TestSprintReport::instant_exportDate_readsJirasFormats()
     QFETCH(QByteArray, text);
     QFETCH(std::optional<qint64>, instant);
     QCOMPARE(instantAlone(text), instant);
+}
+
+void TestSprintReport::readCommon_text_readsAsTheGeneralReader_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // Whether the common forms' reader takes it; when not, the general reader decides alone.
+    QTest::addColumn<bool>("common");
+    QTest::newRow("Jira's default") << QByteArray("17/Feb/20 8:05 AM") << true;
+    QTest::newRow("afternoon, lower case") << QByteArray("7/feb/20 8:05 pm") << true;
+    QTest::newRow("12 AM is midnight") << QByteArray("01/Mar/21 12:00 AM") << true;
+    QTest::newRow("12 PM is noon") << QByteArray("01/Mar/21 12:00 PM") << true;
+    QTest::newRow("German name, older Java") << QByteArray("03/Mär/20 9:15 AM") << true;
+    QTest::newRow("US numbers") << QByteArray("03/16/20 9:15 AM") << true;
+    QTest::newRow("dots, four-digit year, 24-hour clock") << QByteArray("16.03.2020 23:59") << true;
+    QTest::newRow("dashes, no time") << QByteArray("17-Feb-2020") << true;
+    QTest::newRow("a day no month has, checked later") << QByteArray("32/13/20 0:00") << true;
+    QTest::newRow("midnight on a 24-hour clock") << QByteArray("17/Feb/20 0:00") << true;
+    QTest::newRow("p.m. with dots") << QByteArray("01/Mar/21 1:30 p.m.") << false;
+    QTest::newRow("blanks around") << QByteArray(" 03/DEC/19 11:59 pm ") << false;
+    QTest::newRow("two blanks before the time") << QByteArray("17/Feb/20  8:05 AM") << false;
+    QTest::newRow("two blanks before the half") << QByteArray("17/Feb/20 8:05  AM") << false;
+    QTest::newRow("a tab before the time") << QByteArray("17/Feb/20\t8:05 AM") << false;
+    QTest::newRow("a comma before the time") << QByteArray("17/Feb/20, 8:05 AM") << false;
+    QTest::newRow("a blank after the mark") << QByteArray("17/ Feb/20") << false;
+    QTest::newRow("a name's dot for the mark") << QByteArray("16.Okt.2020") << false;
+    QTest::newRow("a name's dot before the mark") << QByteArray("03/févr./20") << false;
+    QTest::newRow("seconds") << QByteArray("17/Feb/20 08:05:09") << false;
+    QTest::newRow("year first") << QByteArray("2020-02-17 08:05") << false;
+    QTest::newRow("a day of three digits") << QByteArray("123/Feb/20") << false;
+    QTest::newRow("a month of three digits") << QByteArray("1/123/20") << false;
+    QTest::newRow("a year of three digits") << QByteArray("17/Feb/202") << false;
+    QTest::newRow("a year of five digits") << QByteArray("17/Feb/20201") << false;
+    QTest::newRow("a year of one digit") << QByteArray("17/Feb/2") << false;
+    QTest::newRow("13 PM") << QByteArray("17/Feb/20 13:05 PM") << false;
+    QTest::newRow("0 AM") << QByteArray("17/Feb/20 0:05 AM") << false;
+    QTest::newRow("hour 24") << QByteArray("17/Feb/20 24:00") << false;
+    QTest::newRow("minute 60") << QByteArray("17/Feb/20 8:60") << false;
+    QTest::newRow("a minute of one digit") << QByteArray("17/Feb/20 8:5") << false;
+    QTest::newRow("a minute of three digits") << QByteArray("17/Feb/20 8:050") << false;
+    QTest::newRow("an hour of three digits") << QByteArray("17/Feb/20 108:05") << false;
+    QTest::newRow("more than a half") << QByteArray("17/Feb/20 8:05 AMX") << false;
+    QTest::newRow("no half of the day") << QByteArray("17/Feb/20 8:05 XM") << false;
+    QTest::newRow("no M") << QByteArray("17/Feb/20 8:05 AX") << false;
+    QTest::newRow("a comma before the half") << QByteArray("17/Feb/20 8:05,PM") << false;
+    QTest::newRow("a mark of its own") << QByteArray("17:Feb:20") << false;
+    QTest::newRow("a first mark of its own") << QByteArray("17:Feb/20") << false;
+    QTest::newRow("no name") << QByteArray("17//20") << false;
+    // Values cut short where a piece of the file ended.
+    QTest::newRow("cut in the half") << QByteArray("17/Feb/20 8:05 A") << false;
+    QTest::newRow("cut after the hour") << QByteArray("17/Feb/20 8:") << false;
+    QTest::newRow("cut after the year's blank") << QByteArray("17/Feb/20 ") << false;
+    QTest::newRow("cut after the name") << QByteArray("17/Feb") << false;
+    QTest::newRow("cut after the day") << QByteArray("17/") << false;
+    QTest::newRow("blank") << QByteArray() << false;
+}
+
+void TestSprintReport::readCommon_text_readsAsTheGeneralReader()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, common);
+    QByteArrayView generalName;
+    const auto general = ExportDates::read(text, generalName);
+    QByteArrayView commonName;
+    const auto fast = ExportDates::readCommon(text, commonName);
+    QCOMPARE(bool(fast), common);
+    if (fast)
+        QCOMPARE(partsOf(fast, commonName), partsOf(general, generalName));
 }
 
 void TestSprintReport::statistics_days_asTheSpreadsheet_data()

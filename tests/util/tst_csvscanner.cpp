@@ -9,23 +9,59 @@ using Records = QList<QByteArrayList>;
 
 namespace {
 
-// Every record's fields as text, from anything with nextRecord(fields).
-template<typename Reader> Records readAll(Reader &reader)
+// Every record's fields, each as made by fieldOf from the raw field, from anything with
+// nextRecord(fields).
+template<typename Reader, typename FieldOf> Records readAll(Reader &reader, FieldOf fieldOf)
 {
     Records records;
     CsvFields fields;
     while (reader.nextRecord(fields)) {
         QByteArrayList texts;
         for (const QByteArrayView field : fields)
-            texts.append(CsvScanner::fieldText(field));
+            texts.append(fieldOf(field));
         records.append(texts);
     }
     return records;
 }
 
-Records scanAll(QByteArrayView text)
+// Every record's fields as text.
+template<typename Reader> Records readAll(Reader &reader)
 {
-    CsvScanner scanner(CsvScanner::withoutByteOrderMark(text));
+    return readAll(reader, [](QByteArrayView raw) { return CsvScanner::fieldText(raw); });
+}
+
+// Every record's raw fields.
+template<typename Reader> Records rawReadAll(Reader &reader)
+{
+    return readAll(reader, [](QByteArrayView raw) { return raw.toByteArray(); });
+}
+
+// The raw records of a scanner with either instructions and of a stream reading pieces of every
+// size, each set up first.
+template<typename SetUp> QList<Records> rawRecordsEachWay(const QByteArray &text, SetUp setUp)
+{
+    QList<Records> eachWay;
+    for (const auto instructions :
+         {CsvScanner::Instructions::Widest, CsvScanner::Instructions::Baseline}) {
+        CsvScanner scanner(text, instructions);
+        setUp(scanner);
+        eachWay.append(rawReadAll(scanner));
+    }
+    for (qsizetype chunk = 1; chunk <= text.size() + 1; ++chunk) {
+        QBuffer buffer;
+        buffer.setData(text);
+        buffer.open(QIODevice::ReadOnly);
+        CsvRecordStream stream(buffer, chunk);
+        setUp(stream);
+        eachWay.append(rawReadAll(stream));
+    }
+    return eachWay;
+}
+
+Records scanAll(QByteArrayView text,
+                CsvScanner::Instructions instructions = CsvScanner::Instructions::Widest)
+{
+    CsvScanner scanner(CsvScanner::withoutByteOrderMark(text), instructions);
     return readAll(scanner);
 }
 
@@ -52,6 +88,8 @@ private Q_SLOTS:
     void recordStream_anyChunkSize_readsAsAWhole();
     void keepFields_count_givesTheRestAsOneField_data();
     void keepFields_count_givesTheRestAsOneField();
+    void keepOnly_wanted_givesStretchesAsOneField_data();
+    void keepOnly_wanted_givesStretchesAsOneField();
     void endsInsideQuotes_text_followsEveryQuote_data();
     void endsInsideQuotes_text_followsEveryQuote();
 };
@@ -80,6 +118,9 @@ void TestCsvScanner::nextRecord_text_givesFields_data()
         << QByteArray("\"ab\"cd,e\n") << Records{{"abcd", "e"}};
     QTest::newRow("quotes inside a field still quote, as the record count takes them")
         << QByteArray("a,b\"c,d\"e,f\n") << Records{{"a", "bc,de", "f"}};
+    QTest::newRow("quotes around part of a field")
+        << QByteArray("\"a\"b,c\"d\"\n") << Records{{"ab", "cd"}};
+    QTest::newRow("a quote that never closes") << QByteArray("x,\"ab") << Records{{"x", "ab"}};
     QTest::newRow("fields across 64-byte blocks")
         << QByteArray(70, 'x') + ",\"" + QByteArray(60, ',') + "\"\r\n" + QByteArray(63, 'y') +
                "\r\nz"
@@ -94,6 +135,7 @@ void TestCsvScanner::nextRecord_text_givesFields()
     QFETCH(QByteArray, text);
     QFETCH(Records, records);
     QCOMPARE(scanAll(text), records);
+    QCOMPARE(scanAll(text, CsvScanner::Instructions::Baseline), records);
 }
 
 void TestCsvScanner::nextRecord_moreToCome_waitsForTheRecordsEnd_data()
@@ -155,28 +197,58 @@ void TestCsvScanner::keepFields_count_givesTheRestAsOneField()
 {
     QFETCH(QByteArray, text);
     QFETCH(Records, records);
-    const auto rawRecords = [](auto &reader) {
-        Records all;
-        CsvFields fields;
-        while (reader.nextRecord(fields)) {
-            QByteArrayList raw;
-            for (const QByteArrayView field : fields)
-                raw.append(field.toByteArray());
-            all.append(raw);
-        }
-        return all;
-    };
-    CsvScanner scanner(text);
-    scanner.keepFields(2);
-    QCOMPARE(rawRecords(scanner), records);
-    for (qsizetype chunk = 1; chunk <= text.size() + 1; ++chunk) {
-        QBuffer buffer;
-        buffer.setData(text);
-        buffer.open(QIODevice::ReadOnly);
-        CsvRecordStream stream(buffer, chunk);
-        stream.keepFields(2);
-        QCOMPARE(rawRecords(stream), records);
-    }
+    for (const Records &read : rawRecordsEachWay(text, [](auto &reader) { reader.keepFields(2); }))
+        QCOMPARE(read, records);
+}
+
+void TestCsvScanner::keepOnly_wanted_givesStretchesAsOneField_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<qsizetype>>("wanted");
+    QTest::addColumn<Records>("records");
+    QTest::newRow("a stretch between wanted fields, then the rest")
+        << QByteArray("a,b,c,d,e\n") << QList<qsizetype>{3, 0}
+        << Records{{"a", "b,c", "", "d", "e"}};
+    QTest::newRow("a stretch of empty fields is empty")
+        << QByteArray("a,,,d\n") << QList<qsizetype>{0, 3} << Records{{"a", "", "", "d"}};
+    QTest::newRow("a stretch of an empty quoted field is not empty")
+        << QByteArray("a,\"\",,d\n") << QList<qsizetype>{0, 3} << Records{{"a", "\"\",", "", "d"}};
+    QTest::newRow("a record that ends inside a stretch")
+        << QByteArray("a,b\nc\r\nd,e,f,g") << QList<qsizetype>{0, 3}
+        << Records{{"a", "b"}, {"c"}, {"d", "e,f", "", "g"}};
+    QTest::newRow("quoted commas and line breaks stay in the stretch")
+        << QByteArray("a,\"x,\r\ny\",c,d\r\n") << QList<qsizetype>{0, 3}
+        << Records{{"a", "\"x,\r\ny\",c", "", "d"}};
+    // The LF of the CRLF before is no separator of the next record's first stretch.
+    QTest::newRow("a stretch at the start of each record")
+        << QByteArray("a,b,c\r\n,,f\r\ng,h\r\n") << QList<qsizetype>{2}
+        << Records{{"a,b", "", "c"}, {"", "", "f"}, {"g,h", ""}};
+    // The same where the CRLF's LF begins a 64-byte step.
+    QTest::newRow("a stretch at the start of a record after a CR that ends a step")
+        << QByteArray("a,b,") + QByteArray(59, 'c') + "\r\n,,f\r\n"
+        << QList<qsizetype>{2} << Records{{"a,b", "", QByteArray(59, 'c')}, {"", "", "f"}};
+    QByteArray manyFields = QByteArray("x,").repeated(69) + "y\n";
+    QByteArrayList manyRead{QByteArray("x,").repeated(68) + "x"};
+    manyRead << QByteArrayList(68) << "y";
+    QTest::newRow("a stretch over several 64-byte steps")
+        << manyFields.repeated(2) << QList<qsizetype>{69} << Records{manyRead, manyRead};
+    QByteArrayList quoteRead{"", QByteArray(79, ',') + "\"\"" + QByteArray(19, ',')};
+    quoteRead << QByteArrayList(98) << ""
+              << "";
+    QTest::newRow("a quote after many empty fields")
+        << QByteArray(80, ',') + "\"\"" + QByteArray(40, ',') << QList<qsizetype>{0, 100}
+        << Records{quoteRead};
+}
+
+// Raw fields; from memory and streamed in pieces of every size.
+void TestCsvScanner::keepOnly_wanted_givesStretchesAsOneField()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<qsizetype>, wanted);
+    QFETCH(Records, records);
+    for (const Records &read :
+         rawRecordsEachWay(text, [&wanted](auto &reader) { reader.keepOnly(wanted); }))
+        QCOMPARE(read, records);
 }
 
 void TestCsvScanner::endsInsideQuotes_text_followsEveryQuote_data()
