@@ -109,8 +109,11 @@ QWidget *PreferencesDialog::makeSitePage()
     auto *row = new QHBoxLayout;
     row->addWidget(mSiteAddress, 1);
     row->addWidget(open);
+    // A row of a field and a button has no buddy of its own: Alt+A would show as a literal "&".
+    auto *label = new QLabel(tr("Jira &address:"), page);
+    label->setBuddy(mSiteAddress);
     auto *layout = new QFormLayout(page);
-    layout->addRow(tr("Jira &address:"), row);
+    layout->addRow(label, row);
     auto *note = new QLabel(tr("The address of your Jira, as you open it in a web browser. The "
                                "login, search and export pages keep their paths below it."),
                             page);

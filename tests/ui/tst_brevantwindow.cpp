@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void preferences_save_writesFilesAFreshLaunchReadsBack();
     void preferences_invalidEntry_isRefusedAndWritesNothing_data();
     void preferences_invalidEntry_isRefusedAndWritesNothing();
+    void labels_withMnemonic_focusTheirField();
 
 private:
     BrevantWC &openWindow();
@@ -857,4 +859,20 @@ void BrevantWindowTest::preferences_invalidEntry_isRefusedAndWritesNothing()
 }
 
 QTEST_MAIN(BrevantWindowTest)
+// A label's "&" is Alt plus that letter only when the label has a field to focus; without one it
+// shows as a literal "&".
+void BrevantWindowTest::labels_withMnemonic_focusTheirField()
+{
+    const PreferencesDialog &dialog = openPreferences();
+    QList<QLabel *> labels = mWindow->findChildren<QLabel *>();
+    labels += dialog.findChildren<QLabel *>();
+    for (const QLabel *label : std::as_const(labels)) {
+        QString text = label->text();
+        const bool hasMnemonic = !Qt::mightBeRichText(text) &&
+                                 text.remove(QStringLiteral("&&")).contains(QLatin1Char('&'));
+        if (hasMnemonic)
+            QVERIFY2(label->buddy(), qPrintable(label->text()));
+    }
+}
+
 #include "tst_brevantwindow.moc"
