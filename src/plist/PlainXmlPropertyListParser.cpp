@@ -67,15 +67,13 @@ bool isPublicIdCharacter(char byte)
            std::string_view(" -'()+,./:=?;!*#@$_%").find(byte) != std::string_view::npos;
 }
 
-// Characters a reference may name but XML does not allow, and the two that UTF-8 can encode
-// but XML does not allow either.
+// Characters a reference may name but XML does not allow, and the two that UTF-8 can encode but
+// XML does not allow either. A text decoded from UTF-8 holds surrogates only in whole pairs, and
+// every character beyond the first plane is allowed.
 bool holdsCharacterXmlRefuses(const QString &text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        const char16_t code = c.unicode();
-        return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code == 0xFFFE ||
-               code == 0xFFFF;
-    });
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return !c.isSurrogate() && !isXmlCharacter(c.unicode()); });
 }
 
 // A text with references or bytes beyond ASCII, decoded as the XML readers decode it; false

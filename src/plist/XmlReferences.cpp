@@ -6,14 +6,6 @@
 
 namespace {
 
-// XML refuses a reference to a character it does not allow in a document.
-bool isXmlCharacter(uint code)
-{
-    if (code < 0x20)
-        return code == '\t' || code == '\n' || code == '\r';
-    return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
-}
-
 // Appends one XML entity or character reference at text's start to out; false for any other.
 bool appendReference(QByteArrayView &text, QByteArray &out)
 {
@@ -35,6 +27,7 @@ bool appendReference(QByteArrayView &text, QByteArray &out)
     bool ok = false;
     const uint code =
         name.startsWith("#x") ? name.sliced(2).toUInt(&ok, 16) : name.sliced(1).toUInt(&ok, 10);
+    // XML refuses a reference to a character it does not allow in a document.
     if (!ok || !isXmlCharacter(code))
         return false;
     const char32_t character = code;
@@ -57,4 +50,11 @@ bool appendUnescapedXmlText(QByteArrayView text, QByteArray &out)
             return false;
     }
     return true;
+}
+
+bool isXmlCharacter(uint code)
+{
+    if (code < 0x20)
+        return code == '\t' || code == '\n' || code == '\r';
+    return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
 }
