@@ -4,6 +4,7 @@
 #include "BrowserWindow.h"
 #include "ChangeKeys.h"
 #include "Clipboard.h"
+#include "ConfigurationLoad.h"
 #include "Preferences.h"
 
 #include <utility>
@@ -104,24 +105,47 @@ void BrevantModel::setJiraUsername(const OptionalString &name)
     updateQueryParameters();
 }
 
+const ConfigurationDictionaries &BrevantModel::configuration() const
+{
+    if (mConfigurationLoad) {
+        mConfigurationLoad->takeInto(mConfiguration);
+        mConfigurationLoad.reset();
+    }
+    return mConfiguration;
+}
+
+ConfigurationDictionaries &BrevantModel::configuration()
+{
+    std::as_const(*this).configuration();
+    return mConfiguration;
+}
+
 void BrevantModel::setEngineeringQueryTextD(const std::optional<StringDictionary> &dictionary)
 {
-    mEngineeringQueryTextD = dictionary;
+    ConfigurationDictionaries &taken = configuration();
+    taken.engineeringQueryText = dictionary;
+    taken.engineeringTitles =
+        std::make_shared<const MenuTitles>(MenuTitles::ofTemplates(dictionary));
 }
 
 void BrevantModel::setIndividualQueryTextD(const std::optional<StringDictionary> &dictionary)
 {
-    mIndividualQueryTextD = dictionary;
+    ConfigurationDictionaries &taken = configuration();
+    taken.individualQueryText = dictionary;
+    taken.individualTitles =
+        std::make_shared<const MenuTitles>(MenuTitles::ofTemplates(dictionary));
 }
 
 void BrevantModel::setJiraUsersD(const std::optional<JiraUsersDictionary> &dictionary)
 {
-    mJiraUsersD = dictionary;
+    ConfigurationDictionaries &taken = configuration();
+    taken.jiraUsers = dictionary;
+    taken.jiraUsersTitles = std::make_shared<const MenuTitles>(MenuTitles::ofUsers(dictionary));
 }
 
 void BrevantModel::setSiteURLD(const std::optional<StringDictionary> &dictionary)
 {
-    mSiteURLD = dictionary;
+    configuration().siteURL = dictionary;
 }
 
 void BrevantModel::addObserver(const void *observer, NotificationHandler handler)

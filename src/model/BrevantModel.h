@@ -5,6 +5,7 @@
 // empty QString is an empty name. The same holds for the end date and the dictionaries.
 #pragma once
 
+#include "ConfigurationDictionaries.h"
 #include "Dictionaries.h"
 #include "ExportFile.h"
 #include "ExportSaver.h"
@@ -28,6 +29,7 @@
 #include <optional>
 
 class BrowserWindow;
+class ConfigurationLoad;
 
 class BrevantModel final : public QObject
 {
@@ -60,15 +62,33 @@ public:
     OptionalString jiraUsername() const { return mChoices.jiraUsername; }
     void setJiraUsername(const OptionalString &name);
 
-    // Configuration dictionaries (stored only).
-    std::optional<StringDictionary> engineeringQueryTextD() const { return mEngineeringQueryTextD; }
+    // Configuration dictionaries (stored only), with the titles their pop-up menus list.
+    std::optional<StringDictionary> engineeringQueryTextD() const
+    {
+        return configuration().engineeringQueryText;
+    }
     void setEngineeringQueryTextD(const std::optional<StringDictionary> &dictionary);
-    std::optional<StringDictionary> individualQueryTextD() const { return mIndividualQueryTextD; }
+    std::optional<StringDictionary> individualQueryTextD() const
+    {
+        return configuration().individualQueryText;
+    }
     void setIndividualQueryTextD(const std::optional<StringDictionary> &dictionary);
-    std::optional<JiraUsersDictionary> jiraUsersD() const { return mJiraUsersD; }
+    std::optional<JiraUsersDictionary> jiraUsersD() const { return configuration().jiraUsers; }
     void setJiraUsersD(const std::optional<JiraUsersDictionary> &dictionary);
-    std::optional<StringDictionary> siteURLD() const { return mSiteURLD; }
+    std::optional<StringDictionary> siteURLD() const { return configuration().siteURL; }
     void setSiteURLD(const std::optional<StringDictionary> &dictionary);
+    std::shared_ptr<const MenuTitles> engineeringQueryTitles() const
+    {
+        return configuration().engineeringTitles;
+    }
+    std::shared_ptr<const MenuTitles> individualQueryTitles() const
+    {
+        return configuration().individualTitles;
+    }
+    std::shared_ptr<const MenuTitles> jiraUsersTitles() const
+    {
+        return configuration().jiraUsersTitles;
+    }
 
     // Change notifications: synchronous, in posting order, one key and one value each.
     void addObserver(const void *observer, NotificationHandler handler);
@@ -98,7 +118,8 @@ public:
     void readPrefs();
     void writePrefs();
 
-    // Configuration files and the pages they name.
+    // Configuration files and the pages they name. Loading begins reading the support folder's
+    // files; the dictionaries are taken in when first asked for.
     void loadQueryTextD();
     // Reads the configuration files of folder again after they changed. A file that does not
     // parse, or is gone, leaves its settings as they were and says so in "BV_configurationStatus";
@@ -168,13 +189,16 @@ private:
     void handleEmptyExport();
     OptionalString chosenTemplate() const;
 
+    // The dictionaries, once the files being read have been taken in.
+    const ConfigurationDictionaries &configuration() const;
+    ConfigurationDictionaries &configuration();
+
     UserChoices mChoices;
-    std::optional<StringDictionary> mEngineeringQueryTextD;
-    std::optional<StringDictionary> mIndividualQueryTextD;
-    std::optional<JiraUsersDictionary> mJiraUsersD;
+    // Taken in on first use, from whichever accessor comes first: hence mutable.
+    mutable std::unique_ptr<ConfigurationLoad> mConfigurationLoad;
+    mutable ConfigurationDictionaries mConfiguration;
     OptionalString mQueryText;
     QString mCellReference;
-    std::optional<StringDictionary> mSiteURLD;
     std::unique_ptr<BrowserWindow> mWebViewWC;
     // A window that has closed, kept until its close notice has returned to the event loop.
     std::unique_ptr<BrowserWindow> mClosedWebViewWC;

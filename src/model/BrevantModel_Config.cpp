@@ -2,7 +2,7 @@
 // show the template file.
 #include "BrevantModel.h"
 #include "ChangeKeys.h"
-#include "ConcurrentRead.h"
+#include "ConfigurationLoad.h"
 #include "Log.h"
 #include "PathOperations.h"
 #include "PropertyListReader.h"
@@ -10,30 +10,9 @@
 #include "Workspace.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace {
-
-// The file's path when it is there.
-std::optional<QString> existingConfigurationFile(const QString &folder, const QString &name)
-{
-    const QString path = appendingPathComponent(folder, name) + QStringLiteral(".plist");
-    if (QFileInfo::exists(path))
-        return path;
-    return std::nullopt;
-}
-
-// The dictionary read, for the setter; a missing file is reported in the dictionary's own words
-// and leaves the field unchanged.
-template<typename Dictionary, typename Setter>
-void takeResult(ConcurrentRead<Dictionary> &reading, const QString &missingMessage, Setter set)
-{
-    if (std::optional<std::optional<Dictionary>> read = reading.result())
-        set(std::move(*read));
-    else
-        logLine(missingMessage);
-}
 
 void openSitePage(const std::optional<StringDictionary> &sites, const QString &key,
                   Workspace *workspace)
@@ -49,59 +28,31 @@ void openSitePage(const std::optional<StringDictionary> &sites, const QString &k
     workspace->openURL(url);
 }
 
+// The file's dictionary when it reads and differs from current; an unreadable file is named in
+// unreadable.
+template<typename Dictionary>
+std::optional<Dictionary> changedDictionary(const QString &folder, const QString &name,
+                                            std::optional<Dictionary> (*read)(const QString &),
+                                            const std::optional<Dictionary> &current,
+                                            QStringList &unreadable)
+{
+    const std::optional<QString> path = ConfigurationLoad::existingFile(folder, name);
+    std::optional<Dictionary> dictionary = path ? read(*path) : std::nullopt;
+    if (!dictionary) {
+        unreadable.append(name + QStringLiteral(".plist"));
+        return std::nullopt;
+    }
+    if (current == dictionary)
+        return std::nullopt;
+    return dictionary;
+}
+
 } // namespace
 
 void BrevantModel::loadQueryTextD()
 {
-    const QString folder = appSupportFolder();
-    // Read side by side, so that a large template file and a large user file cost the launch
-    // little more than the larger of the two; taken, and reported, in this order.
-    ConcurrentRead<StringDictionary> engineering(
-        existingConfigurationFile(folder, QStringLiteral("EngineeringQueryText")),
-        readStringDictionary);
-    ConcurrentRead<StringDictionary> individual(
-        existingConfigurationFile(folder, QStringLiteral("IndividualQueryText")),
-        readStringDictionary);
-    ConcurrentRead<JiraUsersDictionary> users(
-        existingConfigurationFile(folder, QStringLiteral("JiraUsers")), readJiraUsersDictionary);
-    ConcurrentRead<StringDictionary> sites(
-        existingConfigurationFile(folder, QStringLiteral("SiteURL")), readStringDictionary);
-    takeResult(engineering, QStringLiteral("EngineeringQueryText dictionary was not found."),
-               [this](auto read) { setEngineeringQueryTextD(read); });
-    takeResult(individual, QStringLiteral("IndividualQueryText dictionary was not found."),
-               [this](auto read) { setIndividualQueryTextD(read); });
-    takeResult(users, QStringLiteral("Jira Users dictionary was not found."),
-               [this](auto read) { setJiraUsersD(read); });
-    takeResult(sites, QStringLiteral("SiteURL dictionary was not found."),
-               [this](auto read) { setSiteURLD(read); });
+    mConfigurationLoad = std::make_unique<ConfigurationLoad>(appSupportFolder());
 }
-
-namespace {
-
-// Takes the file's dictionary into current when it reads and differs; an unreadable file is
-// named in unreadable and leaves current as it was.
-template<typename Dictionary>
-bool takeChanged(const QString &folder, const QString &name,
-                 std::optional<Dictionary> (*read)(const QString &),
-                 std::optional<Dictionary> &current, QStringList &unreadable)
-{
-    const std::optional<QString> path = existingConfigurationFile(folder, name);
-    if (!path) {
-        unreadable.append(name + QStringLiteral(".plist"));
-        return false;
-    }
-    std::optional<Dictionary> dictionary = read(*path);
-    if (!dictionary) {
-        unreadable.append(name + QStringLiteral(".plist"));
-        return false;
-    }
-    if (current == dictionary)
-        return false;
-    current = std::move(dictionary);
-    return true;
-}
-
-} // namespace
 
 QStringList BrevantModel::configurationFileNames()
 {
@@ -113,15 +64,26 @@ QStringList BrevantModel::configurationFileNames()
 void BrevantModel::reloadConfiguration(const QString &folder)
 {
     QStringList unreadable;
-    bool changed = false;
-    changed |= takeChanged(folder, QStringLiteral("EngineeringQueryText"), readStringDictionary,
-                           mEngineeringQueryTextD, unreadable);
-    changed |= takeChanged(folder, QStringLiteral("IndividualQueryText"), readStringDictionary,
-                           mIndividualQueryTextD, unreadable);
-    changed |= takeChanged(folder, QStringLiteral("JiraUsers"), readJiraUsersDictionary,
-                           mJiraUsersD, unreadable);
-    changed |=
-        takeChanged(folder, QStringLiteral("SiteURL"), readStringDictionary, mSiteURLD, unreadable);
+    const ConfigurationDictionaries &current = configuration();
+    const auto engineering =
+        changedDictionary(folder, QStringLiteral("EngineeringQueryText"), readStringDictionary,
+                          current.engineeringQueryText, unreadable);
+    const auto individual =
+        changedDictionary(folder, QStringLiteral("IndividualQueryText"), readStringDictionary,
+                          current.individualQueryText, unreadable);
+    const auto users = changedDictionary(folder, QStringLiteral("JiraUsers"),
+                                         readJiraUsersDictionary, current.jiraUsers, unreadable);
+    const auto sites = changedDictionary(folder, QStringLiteral("SiteURL"), readStringDictionary,
+                                         current.siteURL, unreadable);
+    if (engineering)
+        setEngineeringQueryTextD(engineering);
+    if (individual)
+        setIndividualQueryTextD(individual);
+    if (users)
+        setJiraUsersD(users);
+    if (sites)
+        setSiteURLD(sites);
+    const bool changed = engineering || individual || users || sites;
     if (!unreadable.isEmpty()) {
         const QString status =
             QCoreApplication::translate("BrevantModel",
@@ -140,12 +102,12 @@ void BrevantModel::reloadConfiguration(const QString &folder)
 
 void BrevantModel::openQueryPage()
 {
-    openSitePage(mSiteURLD, QStringLiteral("queryPage"), mServices.workspace);
+    openSitePage(configuration().siteURL, QStringLiteral("queryPage"), mServices.workspace);
 }
 
 void BrevantModel::openMetricsPage()
 {
-    openSitePage(mSiteURLD, QStringLiteral("metricsPage"), mServices.workspace);
+    openSitePage(configuration().siteURL, QStringLiteral("metricsPage"), mServices.workspace);
 }
 
 void BrevantModel::showTemplateFile()

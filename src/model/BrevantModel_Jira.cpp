@@ -34,7 +34,8 @@ void BrevantModel::jiraLogin()
     stopJiraCommand();
     if (!mWebViewWC)
         webViewOpenWindow();
-    const QString address = mSiteURLD ? mSiteURLD->value(QStringLiteral("jiraLogin")) : QString();
+    const std::optional<StringDictionary> &sites = configuration().siteURL;
+    const QString address = sites ? sites->value(QStringLiteral("jiraLogin")) : QString();
     if (mWebViewWC && !address.isEmpty())
         mWebViewWC->loadURL(address);
     postStatus(!address.isEmpty() ? JiraStatus::loginShown()
@@ -43,14 +44,14 @@ void BrevantModel::jiraLogin()
 
 QUrl BrevantModel::jiraSite() const
 {
-    return IssueAddress::site(jiraAddress(mSiteURLD));
+    return IssueAddress::site(jiraAddress(configuration().siteURL));
 }
 
 void BrevantModel::showIssue(const QString &key)
 {
     if (refusedWhileBusy())
         return;
-    const QUrl address = IssueAddress::forKey(jiraAddress(mSiteURLD), key);
+    const QUrl address = IssueAddress::forKey(jiraAddress(configuration().siteURL), key);
     if (address.isEmpty()) {
         logLine(QStringLiteral("No Jira address to show the issue %1 at").arg(key));
         postStatus(JiraStatus::noIssueAddress(key));
@@ -89,7 +90,8 @@ void BrevantModel::startJiraCommand(const QString &siteKey, JiraCommand::Purpose
 {
     if (!mWebViewWC)
         webViewOpenWindow();
-    const QString address = mSiteURLD ? mSiteURLD->value(siteKey) : QString();
+    const std::optional<StringDictionary> &sites = configuration().siteURL;
+    const QString address = sites ? sites->value(siteKey) : QString();
     if (!mWebViewWC || address.isEmpty()) {
         finishCommand(JiraStatus::noAddress(siteKey));
         return;

@@ -36,8 +36,9 @@ void BrevantModel::updateQueryParameters()
 OptionalString BrevantModel::chosenTemplate() const
 {
     return QueryComposer::templateFor(mChoices.queryTabIdentifier, mChoices.engineeringQueryName,
-                                      mEngineeringQueryTextD, mChoices.individualQueryName,
-                                      mIndividualQueryTextD);
+                                      configuration().engineeringQueryText,
+                                      mChoices.individualQueryName,
+                                      configuration().individualQueryText);
 }
 
 void BrevantModel::updateResponseDate()

@@ -54,6 +54,9 @@ constexpr std::string_view kDeclarations[] = {R"(<?xml version="1.0" encoding="U
                                               R"(<?xml version="1.0"?>)"};
 constexpr std::string_view kDocumentTypeStart = R"(<!DOCTYPE plist PUBLIC ")";
 constexpr std::string_view kPlistTags[] = {R"(<plist version="1.0">)", "<plist>"};
+// No entry is shorter than "<key></key><key></key>", which bounds a dictionary's entries by the
+// bytes left.
+constexpr qsizetype kShortestEntry = 22;
 
 bool isBlank(char byte)
 {
@@ -204,6 +207,11 @@ bool PlainXmlPropertyListParser::readProlog()
 bool PlainXmlPropertyListParser::readDictionary(PropertyListValue &dictionary, int depth)
 {
     dictionary.kind = PropertyListValue::Kind::Dictionary;
+    // The root's room is taken at its bound: memory not written to costs nothing, where growing a
+    // list of a hundred thousand entries step by step would copy it and write fresh pages again
+    // and again.
+    if (depth == 1)
+        dictionary.entries.reserve(size_t((mEnd - mAt) / kShortestEntry));
     while (skipBlanksAndComments()) {
         if (take("</dict>"))
             return true;

@@ -283,12 +283,12 @@ void BrevantWC::windowDidLoad()
 {
     bv.addObserver(
         this, [this](const ModelNotification &notification) { receiveNotification(notification); });
-    PopUpButton::fillTemplatePopUp(*ui->engineeringQueryPopUp, bv.engineeringQueryTextD());
+    PopUpButton::fillPopUp(*ui->engineeringQueryPopUp, bv.engineeringQueryTitles());
     // A first launch adopts the first template, which also puts its query on the clipboard.
     if (!bv.engineeringQueryName())
         engineeringQueryPopUp();
-    PopUpButton::fillTemplatePopUp(*ui->individualQueryPopUp, bv.individualQueryTextD());
-    PopUpButton::fillUsersPopUp(*ui->jiraUsersPopUp, bv.jiraUsersD());
+    PopUpButton::fillPopUp(*ui->individualQueryPopUp, bv.individualQueryTitles());
+    PopUpButton::fillPopUp(*ui->jiraUsersPopUp, bv.jiraUsersTitles());
     if (const OptionalString identifier = bv.queryTabIdentifier())
         selectTabViewItemWithIdentifier(*identifier);
     showText(*ui->jiraUsernameField, bv.jiraUsername().value_or(QString()));
@@ -347,9 +347,9 @@ void BrevantWC::showModelValue(const QString &key, const QVariant &value)
 // The files changed while the program ran: the lists show them, the choices made stay chosen.
 void BrevantWC::refillConfigurationControls()
 {
-    PopUpButton::fillTemplatePopUp(*ui->engineeringQueryPopUp, bv.engineeringQueryTextD());
-    PopUpButton::fillTemplatePopUp(*ui->individualQueryPopUp, bv.individualQueryTextD());
-    PopUpButton::fillUsersPopUp(*ui->jiraUsersPopUp, bv.jiraUsersD());
+    PopUpButton::fillPopUp(*ui->engineeringQueryPopUp, bv.engineeringQueryTitles());
+    PopUpButton::fillPopUp(*ui->individualQueryPopUp, bv.individualQueryTitles());
+    PopUpButton::fillPopUp(*ui->jiraUsersPopUp, bv.jiraUsersTitles());
     if (const OptionalString name = bv.engineeringQueryName())
         PopUpButton::selectItemWithTitle(*ui->engineeringQueryPopUp, *name);
     if (const OptionalString name = bv.individualQueryName())

@@ -1,9 +1,12 @@
 // Pop-up menu operations on a QComboBox with its own item model: separators that cannot be
-// chosen, items found by title or by the day count they carry, and the two ways the main window
-// fills its menus from the configuration dictionaries, each title listed once.
+// chosen, items found by title or by the day count they carry, and menus filled with the titles
+// worked out for a configuration dictionary.
 #pragma once
 
 #include "BrevantModel.h"
+#include "MenuTitles.h"
+
+#include <memory>
 
 class QComboBox;
 
@@ -17,11 +20,7 @@ void selectItemWithTitle(QComboBox &popUp, const QString &title);
 // A tag that no item carries selects the tag-0 item, the one for any other length.
 void selectItemWithTag(QComboBox &popUp, qint64 tag);
 
-// Template names sorted case-insensitively in the user's locale, a separator wherever the first
-// four characters (letter case counting) change from one name to the next.
-void fillTemplatePopUp(QComboBox &popUp, const std::optional<StringDictionary> &templates);
-// Each group's display names sorted as above, a separator after every group; a name in more
-// than one group is listed in the last of them.
-void fillUsersPopUp(QComboBox &popUp, const std::optional<JiraUsersDictionary> &users);
+// Lists the titles, shared with whoever made them, and selects the first that can be chosen.
+void fillPopUp(QComboBox &popUp, std::shared_ptr<const MenuTitles> titles);
 
 } // namespace PopUpButton

@@ -12,23 +12,23 @@ PopUpListModel::PopUpListModel(QObject *parent)
 {
 }
 
-void PopUpListModel::setRows(Rows rows)
+void PopUpListModel::setTitles(std::shared_ptr<const MenuTitles> titles)
 {
     beginResetModel();
-    mRows = std::move(rows);
+    mTitles = std::move(titles);
     endResetModel();
 }
 
 int PopUpListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(mRows.size());
+    return parent.isValid() ? 0 : int(rows().size());
 }
 
 QVariant PopUpListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row &row = mRows[size_t(index.row())];
+    const MenuTitles::Row &row = rows()[size_t(index.row())];
     if (role == Qt::AccessibleDescriptionRole)
         return row ? QVariant() : QVariant(kSeparatorMark);
     if (row && (role == Qt::DisplayRole || role == Qt::EditRole))
@@ -39,7 +39,7 @@ QVariant PopUpListModel::data(const QModelIndex &index, int role) const
 Qt::ItemFlags PopUpListModel::flags(const QModelIndex &index) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
-        !mRows[size_t(index.row())])
+        !rows()[size_t(index.row())])
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }

@@ -1,31 +1,29 @@
 // The rows of a pop-up menu built from a configuration dictionary: titles and separators, held
-// as one list that is replaced whole, so that a hundred thousand names go in with one reset
-// and no item object per row.
+// as one list shared with the model and replaced whole, so that a hundred thousand names go in
+// with one reset, no item object per row and no copy.
 #pragma once
 
-#include <QAbstractListModel>
-#include <QString>
+#include "MenuTitles.h"
 
-#include <optional>
-#include <vector>
+#include <QAbstractListModel>
+
+#include <memory>
 
 class PopUpListModel final : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    // A title, or a separator where there is none.
-    using Row = std::optional<QString>;
-    using Rows = std::vector<Row>;
-
     explicit PopUpListModel(QObject *parent = nullptr);
 
-    void setRows(Rows rows);
+    void setTitles(std::shared_ptr<const MenuTitles> titles);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    Rows mRows;
+    const MenuTitles::Rows &rows() const { return mTitles->rows; }
+
+    std::shared_ptr<const MenuTitles> mTitles = std::make_shared<const MenuTitles>();
 };

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void supportFolder_throughSymbolicLink_usesTarget();
     void load_everyFileInEitherForm_fillsTheDictionaries_data();
     void load_everyFileInEitherForm_fillsTheDictionaries();
+    void load_setBeforeFilesTaken_keepsWhatWasSet();
     void load_missingFile_logsItsMessageAndKeepsNoDictionary_data();
     void load_missingFile_logsItsMessageAndKeepsNoDictionary();
     void load_brokenFile_givesNoDictionary_data();
@@ -128,7 +129,10 @@ std::unique_ptr<BrevantModel> ConfigFilesTest::loadModel()
 {
     ModelServices services;
     services.workspace = &mWorkspace;
-    return std::make_unique<BrevantModel>(services);
+    auto model = std::make_unique<BrevantModel>(services);
+    // The files read while the window is built are taken in when it first asks for them.
+    model->siteURLD();
+    return model;
 }
 
 void ConfigFilesTest::supportFolder_missing_isCreatedAndLoggedEachCall()
@@ -207,6 +211,22 @@ void ConfigFilesTest::load_everyFileInEitherForm_fillsTheDictionaries()
     QCOMPARE(model->siteURLD()->value(QStringLiteral("metricsPage")), QString());
     QCOMPARE(model->siteURLD()->size(), 4);
     QCOMPARE(mLog->lines(), QStringList{QStringLiteral("Using ") + folder()});
+}
+
+// Files are read beside the window's construction; a dictionary set meanwhile is the one in
+// effect, not the file's that arrives after it.
+void ConfigFilesTest::load_setBeforeFilesTaken_keepsWhatWasSet()
+{
+    writeAll(Form::Xml);
+    ModelServices services;
+    BrevantModel model(services);
+    const StringDictionary set{{QStringLiteral("Set"), QStringLiteral("project = SET")}};
+    model.setEngineeringQueryTextD(set);
+
+    QCOMPARE(model.engineeringQueryTextD(), set);
+    QCOMPARE(model.engineeringQueryTitles()->rows, MenuTitles::Rows{QStringLiteral("Set")});
+    QCOMPARE(model.jiraUsersD(), expectedUsers);
+    QCOMPARE(model.jiraUsersTitles()->rows, MenuTitles::ofUsers(expectedUsers).rows);
 }
 
 void ConfigFilesTest::load_missingFile_logsItsMessageAndKeepsNoDictionary_data()

@@ -1,5 +1,6 @@
-// Filling the pop-up menus from configuration dictionaries: in one go, and in the order of the
-// user's locale.
+// Filling the pop-up menus with the titles of configuration dictionaries: in one go, and in the
+// order of the user's locale.
+#include "MenuTitles.h"
 #include "PopUpButton.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void fill_largeDictionary_goesInAsOneReset();
     void fillTemplates_locale_sortsIgnoringCase_data();
     void fillTemplates_locale_sortsIgnoringCase();
+    void usersTitles_nameInSeveralGroups_listedOnceInTheLast_data();
+    void usersTitles_nameInSeveralGroups_listedOnceInTheLast();
     void cleanup();
 };
 
@@ -57,12 +60,10 @@ void PopUpButtonTest::fill_largeDictionary_goesInAsOneReset()
     QFETCH(bool, users);
     QComboBox popUp;
     const JiraUsersDictionary groups = manyUsers(10, 500);
-    const auto fill = [&] {
-        if (users)
-            PopUpButton::fillUsersPopUp(popUp, groups);
-        else
-            PopUpButton::fillTemplatePopUp(popUp, groups.value(QStringLiteral("Group 03")));
-    };
+    const auto titles = std::make_shared<const MenuTitles>(
+        users ? MenuTitles::ofUsers(groups)
+              : MenuTitles::ofTemplates(groups.value(QStringLiteral("Group 03"))));
+    const auto fill = [&] { PopUpButton::fillPopUp(popUp, titles); };
     popUp.addItem(QStringLiteral("left from before"));
     fill();
     const QSignalSpy insertions(popUp.model(), &QAbstractItemModel::rowsInserted);
@@ -114,15 +115,59 @@ void PopUpButtonTest::fillTemplates_locale_sortsIgnoringCase()
     StringDictionary templates;
     for (const QString &name : names)
         templates.insert(name, QStringLiteral("query"));
-    QComboBox popUp;
-    PopUpButton::fillTemplatePopUp(popUp, templates);
 
-    QStringList shown;
-    for (int i = 0; i < popUp.count(); ++i) {
-        if (!PopUpButton::isSeparator(popUp, i))
-            shown.append(popUp.itemText(i));
+    QStringList listed;
+    for (const MenuTitles::Row &row : MenuTitles::ofTemplates(templates).rows) {
+        if (row)
+            listed.append(*row);
     }
-    QCOMPARE(shown, titles);
+    QCOMPARE(listed, titles);
+}
+
+void PopUpButtonTest::usersTitles_nameInSeveralGroups_listedOnceInTheLast_data()
+{
+    QTest::addColumn<JiraUsersDictionary>("users");
+    // Titles as listed, "|" for a separator.
+    QTest::addColumn<QStringList>("titles");
+    const auto group = [](const QStringList &names) {
+        StringDictionary members;
+        for (const QString &name : names)
+            members.insert(name, QStringLiteral("id"));
+        return members;
+    };
+    QTest::newRow("in three groups") << JiraUsersDictionary{{"A", group({"x", "y"})},
+                                                            {"B", group({"x"})},
+                                                            {"C", group({"x", "z"})}}
+                                     << QStringList{"y", "|", "|", "x", "z", "|"};
+    QTest::newRow("differing in letter case alone")
+        << JiraUsersDictionary{{"A", group({"Ann"})}, {"B", group({"ann"})}}
+        << QStringList{"Ann", "|", "ann", "|"};
+    QTest::newRow("empty names") << JiraUsersDictionary{{"A", group({""})}, {"B", group({""})}}
+                                 << QStringList{"|", "", "|"};
+    QTest::newRow("one of many shared") << manyUsers(3, 400) << QStringList();
+}
+
+void PopUpButtonTest::usersTitles_nameInSeveralGroups_listedOnceInTheLast()
+{
+    QFETCH(JiraUsersDictionary, users);
+    QFETCH(QStringList, titles);
+    const MenuTitles menu = MenuTitles::ofUsers(users);
+
+    QStringList listed;
+    qsizetype longest = 0;
+    for (const MenuTitles::Row &row : menu.rows) {
+        listed.append(row.value_or(QStringLiteral("|")));
+        longest = std::max(longest, row ? row->size() : 0);
+    }
+    QCOMPARE(menu.longestTitle, longest);
+    if (!titles.isEmpty()) {
+        QCOMPARE(listed, titles);
+        return;
+    }
+    // 1,200 people, the shared name once, after the last group's people, and three separators.
+    QCOMPARE(listed.size(), 1204);
+    QCOMPARE(listed.count(QStringLiteral("Shared Name")), 1);
+    QCOMPARE(listed.indexOf(QStringLiteral("Shared Name")), 1202);
 }
 
 QTEST_MAIN(PopUpButtonTest)
