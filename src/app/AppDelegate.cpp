@@ -59,7 +59,6 @@ AppDelegate::AppDelegate(const QString &packageFolder, QObject *parent)
     , mPackageFolder(packageFolder)
 {
     installModelServices();
-    QApplication::setWindowIcon(applicationIcon(packageFolder));
     // aboutToQuit comes however the event loop ends: the last window closed, Quit, a session
     // end, a termination signal.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -102,7 +101,9 @@ void AppDelegate::installDefaultFiles()
 void AppDelegate::applicationDidFinishLaunching()
 {
     installDefaultFiles();
+    // Made first, the model reads the configuration files while the rest of the launch goes on.
     BrevantModel *model = BrevantModel::sharedInstance();
+    QApplication::setWindowIcon(applicationIcon(mPackageFolder));
     model->readPrefs();
     mWindowController = std::make_unique<BrevantWC>(*model);
     connect(mWindowController.get(), &BrevantWC::helpRequested, this, &AppDelegate::showHelp);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <ranges>
 
 namespace {
 
@@ -61,25 +62,36 @@ QStringList sortedByFoldedKeys(const QCollator &collator, QStringList names)
     return sorted;
 }
 
-// Sorted case-insensitively in the user's locale; stable, so names equal but for letter case
-// keep the dictionary's own order. Names all in ASCII, as nearly all are, differ in letter case
-// alone where their folded forms are equal, so a case-insensitive comparison orders them as the
-// folded keys do, without making a folded copy and a key of each name.
-template<typename Value> QStringList sortedKeys(const QMap<QString, Value> &dictionary)
+// Hands each key to take in the menus' order: sorted case-insensitively in the user's locale;
+// stable, so names equal but for letter case keep the dictionary's own order. Names all in ASCII,
+// as nearly all are, differ in letter case alone where their folded forms are equal, so a
+// case-insensitive comparison orders them as the folded keys do, without making a folded copy
+// and a key of each name. The dictionary's own order, by character codes, is often that order
+// already; its keys are then taken as they stand, without a sorted copy.
+template<typename Value, typename Take>
+void forEachKeyInMenuOrder(const QMap<QString, Value> &dictionary, Take take)
 {
-    QStringList names = dictionary.keys();
+    const auto keys = std::ranges::subrange(dictionary.keyBegin(), dictionary.keyEnd());
     QCollator collator;
-    if (!std::all_of(names.cbegin(), names.cend(), isAscii))
-        return sortedByFoldedKeys(collator, std::move(names));
+    if (!std::ranges::all_of(keys, isAscii)) {
+        for (QString &name : sortedByFoldedKeys(collator, dictionary.keys()))
+            take(std::move(name));
+        return;
+    }
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const bool codeOrder = collator.locale().language() == QLocale::C;
     const auto before = [&collator, codeOrder](const QString &a, const QString &b) {
         return (codeOrder ? compareAsciiIgnoringCase(a, b) : collator.compare(a, b)) < 0;
     };
-    // The dictionary's own order, by character codes, is often the collation's already.
-    if (!std::is_sorted(names.cbegin(), names.cend(), before))
-        std::stable_sort(names.begin(), names.end(), before);
-    return names;
+    if (std::ranges::is_sorted(keys, before)) {
+        for (const QString &name : keys)
+            take(QString(name));
+        return;
+    }
+    QStringList names = dictionary.keys();
+    std::stable_sort(names.begin(), names.end(), before);
+    for (QString &name : names)
+        take(std::move(name));
 }
 
 // Which rows hold a title that a later row holds too. Titles are told apart by a table of their
@@ -141,32 +153,39 @@ qsizetype longestOf(const MenuTitles::Rows &rows)
 
 MenuTitles MenuTitles::ofTemplates(const std::optional<StringDictionary> &templates)
 {
-    QStringList names = templates ? sortedKeys(*templates) : QStringList();
     MenuTitles titles;
-    titles.rows.reserve(size_t(names.size() + names.size() / 16));
+    if (!templates)
+        return titles;
+    titles.rows.reserve(size_t(templates->size() + templates->size() / 16));
     // Moved into the rows, the names keep their characters where the views see them.
     QStringView previous;
-    for (QString &name : names) {
+    forEachKeyInMenuOrder(*templates, [&titles, &previous](QString name) {
         const QStringView current(name);
         if (!titles.rows.empty() && current.left(4) != previous.left(4))
             titles.rows.emplace_back(std::nullopt);
         titles.rows.emplace_back(std::move(name));
         previous = current;
-    }
+    });
     titles.longestTitle = longestOf(titles.rows);
     return titles;
 }
 
 MenuTitles MenuTitles::ofUsers(const std::optional<JiraUsersDictionary> &users)
 {
-    Rows rows;
-    for (const QString &group : users ? sortedKeys(*users) : QStringList()) {
-        for (QString &name : sortedKeys(*users->constFind(group)))
-            rows.emplace_back(std::move(name));
-        rows.emplace_back(std::nullopt);
-    }
     MenuTitles titles;
-    titles.rows = withoutEarlierDuplicates(std::move(rows));
+    if (!users)
+        return titles;
+    size_t rows = 0;
+    for (const StringDictionary &group : *users)
+        rows += size_t(group.size()) + 1;
+    titles.rows.reserve(rows);
+    forEachKeyInMenuOrder(*users, [&titles, &users](const QString &group) {
+        forEachKeyInMenuOrder(*users->constFind(group), [&titles](QString name) {
+            titles.rows.emplace_back(std::move(name));
+        });
+        titles.rows.emplace_back(std::nullopt);
+    });
+    titles.rows = withoutEarlierDuplicates(std::move(titles.rows));
     titles.longestTitle = longestOf(titles.rows);
     return titles;
 }

@@ -115,6 +115,9 @@ StringDictionary textEntries(PropertyListValue &&dictionary, const QString &path
         else
             logSkipped(path, keyPrefix + entry.key, QStringLiteral("a text"));
     }
+    // Given back at once, the parsed entries' room takes the next group's entries: memory a
+    // process has not used before costs far more to touch than memory it is reusing.
+    std::vector<PropertyListEntry>().swap(dictionary.entries);
     return StringDictionary(std::move(entries));
 }
 
