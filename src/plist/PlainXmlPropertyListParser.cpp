@@ -54,9 +54,9 @@ constexpr std::string_view kDeclarations[] = {R"(<?xml version="1.0" encoding="U
                                               R"(<?xml version="1.0"?>)"};
 constexpr std::string_view kDocumentTypeStart = R"(<!DOCTYPE plist PUBLIC ")";
 constexpr std::string_view kPlistTags[] = {R"(<plist version="1.0">)", "<plist>"};
-// No entry is shorter than "<key></key><key></key>", which bounds a dictionary's entries by the
-// bytes left.
-constexpr qsizetype kShortestEntry = 22;
+// Entries handed to a sink at a time: few enough that a large file's users, each group holding
+// its own list, are turned into dictionaries while the next groups are read.
+constexpr size_t kHandedOverEntries = 16;
 
 bool isBlank(char byte)
 {
@@ -133,9 +133,11 @@ qsizetype firstFlaggedTextByte(const char *at)
 
 } // namespace
 
-PlainXmlPropertyListParser::PlainXmlPropertyListParser(QByteArrayView utf8)
+PlainXmlPropertyListParser::PlainXmlPropertyListParser(QByteArrayView utf8,
+                                                       const RootEntrySink *sink)
     : mAt(utf8.data())
     , mEnd(utf8.data() + utf8.size())
+    , mSink(sink)
 {
 }
 
@@ -207,25 +209,35 @@ bool PlainXmlPropertyListParser::readProlog()
 bool PlainXmlPropertyListParser::readDictionary(PropertyListValue &dictionary, int depth)
 {
     dictionary.kind = PropertyListValue::Kind::Dictionary;
-    // The root's room is taken at its bound: memory not written to costs nothing, where growing a
-    // list of a hundred thousand entries step by step would copy it and write fresh pages again
-    // and again.
-    if (depth == 1)
-        dictionary.entries.reserve(size_t((mEnd - mAt) / kShortestEntry));
     while (skipBlanksAndComments()) {
-        if (take("</dict>"))
+        if (take("</dict>")) {
+            handOver(dictionary, depth, true);
             return true;
+        }
         PropertyListEntry entry;
         if (!take("<key>") || !readText("</key>", entry.key) || !skipBlanksAndComments())
             return false;
         // A key without a value at the end of a dictionary is passed over.
-        if (take("</dict>"))
+        if (take("</dict>")) {
+            handOver(dictionary, depth, true);
             return true;
+        }
         if (!readEntryValue(entry.value, depth + 1))
             return false;
         dictionary.entries.push_back(std::move(entry));
+        handOver(dictionary, depth, false);
     }
     return false;
+}
+
+void PlainXmlPropertyListParser::handOver(PropertyListValue &dictionary, int depth, bool ended)
+{
+    if (!mSink || depth != 1 || dictionary.entries.empty() ||
+        (!ended && dictionary.entries.size() < kHandedOverEntries))
+        return;
+    mSink->take(dictionary.entries);
+    // The same room takes the next entries.
+    dictionary.entries.clear();
 }
 
 bool PlainXmlPropertyListParser::readEntryValue(PropertyListValue &value, int depth)

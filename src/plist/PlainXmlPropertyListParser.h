@@ -17,7 +17,8 @@
 class PlainXmlPropertyListParser
 {
 public:
-    explicit PlainXmlPropertyListParser(QByteArrayView utf8);
+    // With a sink, the root dictionary's entries go to it a few at a time as they are read.
+    explicit PlainXmlPropertyListParser(QByteArrayView utf8, const RootEntrySink *sink = nullptr);
     Q_DISABLE_COPY_MOVE(PlainXmlPropertyListParser)
 
     // The parse, or nothing when the XML readers must read this document.
@@ -34,6 +35,9 @@ private:
 
     bool readProlog();
     bool readDictionary(PropertyListValue &dictionary, int depth);
+    // Hands the root's entries read so far to the sink, when there is one and they are enough
+    // or the root has ended.
+    void handOver(PropertyListValue &dictionary, int depth, bool ended);
     bool readEntryValue(PropertyListValue &value, int depth);
     template<size_t N> bool readText(const char (&closingTag)[N], QString &text);
     bool skipTextBytes(TextMarks &marks);
@@ -44,4 +48,5 @@ private:
 
     const char *mAt;
     const char *mEnd;
+    const RootEntrySink *mSink;
 };

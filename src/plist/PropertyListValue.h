@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 struct PropertyListEntry;
@@ -32,6 +33,18 @@ struct PropertyListEntry
     PropertyListValue value;
 
     friend bool operator==(const PropertyListEntry &, const PropertyListEntry &) = default;
+};
+
+// Where a reader that can hands over the root dictionary's entries as it reads them, a few at a
+// time, so that a file of a hundred thousand entries is never held as one list beside the
+// dictionary made of it; the root of such a parse holds only what was not handed over.
+struct RootEntrySink
+{
+    // The entries read since the last call, to be moved from.
+    std::function<void(std::vector<PropertyListEntry> &)> take;
+    // The reader gave up part way and another reads the document from its start: what was
+    // taken is to be forgotten.
+    std::function<void()> restart;
 };
 
 // The outcome of reading the bytes of a property list: its root value, or why there is none.

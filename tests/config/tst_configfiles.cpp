@@ -4,6 +4,7 @@
 #include "ConfigFixtures.h"
 #include "LogCapture.h"
 #include "ModelFakes.h"
+#include "PropertyListReader.h"
 #include "SupportFolder.h"
 #include "TemporaryHome.h"
 
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void load_asEditorsSaveIt_readsEveryCharacter_data();
     void load_asEditorsSaveIt_readsEveryCharacter();
     void load_wrongTypedEntries_skippedWithOneLineEach();
+    void load_plainReaderGivesUpPartWay_eachEntryReadOnce_data();
+    void load_plainReaderGivesUpPartWay_eachEntryReadOnce();
     void load_nestedAsDeepAsAllowed_isRead();
     void load_problemsInSeveralFiles_reportedInFileOrder();
     void load_shippedExamples_loadCleanlyWithEveryPlaceholder();
@@ -420,6 +423,66 @@ void ConfigFilesTest::load_wrongTypedEntries_skippedWithOneLineEach()
     QVERIFY(lines.contains(
         users +
         QStringLiteral(": the entry \"Mobile/Kenji Watanabe\" is not a text and was skipped.")));
+}
+
+void ConfigFilesTest::load_plainReaderGivesUpPartWay_eachEntryReadOnce_data()
+{
+    QTest::addColumn<bool>("users");
+    // What makes the reader of the usual shape hand the file, after forty entries, to the
+    // careful reader, which reads it again from the start.
+    QTest::addColumn<QByteArray>("unusual");
+    QTest::newRow("templates, a number") << false << QByteArray("<integer>3</integer>");
+    QTest::newRow("templates, a text in CDATA")
+        << false << QByteArray("<string><![CDATA[a]]></string>");
+    QTest::newRow("users, a number") << true << QByteArray("<integer>3</integer>");
+    QTest::newRow("users, a line end as Windows writes it")
+        << true << QByteArray("<dict><key>a</key><string>a</string></dict>\r\n");
+}
+
+// The entries read before the reader gave up are taken once, not twice, and an entry that is
+// not of its kind is said once.
+void ConfigFilesTest::load_plainReaderGivesUpPartWay_eachEntryReadOnce()
+{
+    QFETCH(bool, users);
+    QFETCH(QByteArray, unusual);
+    // First an entry of the wrong kind that both readers read, then enough to be handed over.
+    QByteArray entries =
+        users ? "<key>Loose</key><string>x</string>\n" : "<key>Loose</key><dict></dict>\n";
+    StringDictionary texts;
+    JiraUsersDictionary groups;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray name = "Entry " + QByteArray::number(i);
+        const QByteArray value = "value " + QByteArray::number(i);
+        const QByteArray text = "<string>" + value + "</string>";
+        entries += "<key>" + name + "</key>" +
+                   (users ? "<dict><key>" + name + "</key>" + text + "</dict>" : text) + "\n";
+        texts.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        groups.insert(QString::fromLatin1(name),
+                      {{QString::fromLatin1(name), QString::fromLatin1(value)}});
+    }
+    entries += "<key>Unusual</key>" + unusual + "\n";
+    const QString path =
+        folder() + (users ? QStringLiteral("/users.plist") : QStringLiteral("/templates.plist"));
+    QVERIFY(writeFile(path, xmlDictionary(entries)));
+    const bool number = unusual.startsWith("<integer>");
+
+    if (users) {
+        const std::optional<JiraUsersDictionary> read = readJiraUsersDictionary(path);
+        QVERIFY(read);
+        if (!number)
+            groups.insert(QStringLiteral("Unusual"), {{QStringLiteral("a"), QStringLiteral("a")}});
+        QCOMPARE(*read, groups);
+    } else {
+        const std::optional<StringDictionary> read = readStringDictionary(path);
+        QVERIFY(read);
+        if (!number)
+            texts.insert(QStringLiteral("Unusual"), QStringLiteral("a"));
+        QCOMPARE(*read, texts);
+    }
+    const QStringList lines = mLog->lines();
+    QCOMPARE(lines.filter(QStringLiteral("\"Loose\" is not")).size(), 1);
+    QCOMPARE(lines.filter(QStringLiteral("\"Unusual\" is not")).size(), number ? 1 : 0);
+    QCOMPARE(lines.size(), number ? 2 : 1);
 }
 
 void ConfigFilesTest::load_nestedAsDeepAsAllowed_isRead()
