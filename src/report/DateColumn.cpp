@@ -75,6 +75,38 @@ void DateColumn::add(QByteArrayView text)
     mValues.append(packed(Kind::Date, *date, *name));
 }
 
+bool DateColumn::canAppend(const DateColumn &later) const
+{
+    qsizetype newNames = 0;
+    for (const QByteArray &name : std::as_const(later.mWrittenNames))
+        newNames += mWrittenNames.contains(name) ? 0 : 1;
+    return mWrittenNames.size() + newNames <= kMostNames;
+}
+
+void DateColumn::append(DateColumn &&later)
+{
+    // Names are taken in the order the later part first met them, as reading it here would.
+    QList<quint16> nameOfLater(later.mNames.size());
+    for (qsizetype written = 0; written < later.mWrittenNames.size(); ++written)
+        nameOfLater[later.mNameOfWritten[written]] = *nameIndex(later.mWrittenNames[written]);
+    for (Value value : std::as_const(later.mValues)) {
+        if (static_cast<Kind>(value.kind) == Kind::Date &&
+            static_cast<WrittenDate::Form>(value.form) == WrittenDate::Form::Named)
+            value.second = nameOfLater[value.second];
+        mValues.append(value);
+    }
+    later.mValues = QList<Value>();
+    mDayFirstSeen = mDayFirstSeen || later.mDayFirstSeen;
+    mMonthFirstSeen = mMonthFirstSeen || later.mMonthFirstSeen;
+    // A sample is kept once it holds text, so the earlier part's stands when it has one.
+    for (auto [sample, laterSample] : {std::pair{&mUnreadableSample, &later.mUnreadableSample},
+                                       std::pair{&mNamedSample, &later.mNamedSample},
+                                       std::pair{&mNumericSample, &later.mNumericSample}}) {
+        if (sample->isEmpty())
+            *sample = *laterSample;
+    }
+}
+
 DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
 {
     Value value{};

@@ -34,6 +34,12 @@ public:
     void reserve(qsizetype values) { mValues.reserve(values); }
     // Reads the column's next value, its quotes removed; values are numbered from 0 as added.
     void add(QByteArrayView text);
+    // Whether append can take the later part's values: their month names all fit beside this
+    // column's. Past that, only adding its values here one by one tells which are unreadable.
+    bool canAppend(const DateColumn &later) const;
+    // Takes the values of a later part of the same column, read by a column of its own, as if
+    // they had been added here. Call only when canAppend.
+    void append(DateColumn &&later);
     // What the column's numeric dates say of their order.
     Order evidence() const;
     // Decides what the values mean: month names in the language that reads them all, preferring

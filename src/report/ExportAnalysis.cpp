@@ -2,6 +2,8 @@
 
 #include "CsvRecordStream.h"
 #include "CsvScanner.h"
+#include "CsvSplitPoint.h"
+#include "ExportLaterPart.h"
 #include "Log.h"
 
 #include <QFile>
@@ -18,6 +20,8 @@ constexpr qint64 kMostBars = 20;
 constexpr qint64 kMostCountedPlaces = qint64(1) << 16;
 // How much of an export is read before its number of issues is guessed from it.
 constexpr qint64 kSampleBytes = qint64(1) << 20;
+// How far after the middle of a large export the start of a record is looked for.
+constexpr qsizetype kSplitWindow = qsizetype(1) << 18;
 // No issue's record is shorter than this, which bounds a guess from a sample of short records.
 constexpr qint64 kShortestRecord = 16;
 
@@ -127,6 +131,22 @@ ReportIssue::Span spanOf(std::optional<qint64> started, std::optional<qint64> en
     return ReportIssue::Span::Days;
 }
 
+// Where the records of the later of two parts begin: the first record start after splitNear, as
+// CsvSplitPoint guesses it, and past the titles; -1 for none.
+qint64 laterPartStart(const QString &path, qint64 titlesEnd, qint64 splitNear)
+{
+    const qint64 from = std::max(splitNear, titlesEnd);
+    QFile file(path);
+    QByteArray window(kSplitWindow, Qt::Uninitialized);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+        return -1;
+    const qint64 got = file.read(window.data(), window.size());
+    if (got <= 0)
+        return -1;
+    const qsizetype start = CsvSplitPoint::likelyRecordStart(QByteArrayView(window).first(got));
+    return start < 0 || from + start >= file.size() ? -1 : from + start;
+}
+
 // The report of a file that could not be read to its end, with a log line that says why.
 SprintReport unreadable(const QString &failedStep, const QString &path, const QString &error)
 {
@@ -152,7 +172,8 @@ SprintReport ExportAnalysis::ofData(QByteArrayView data)
     return analysis.finish();
 }
 
-std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Progress &progress)
+std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Progress &progress,
+                                                   qint64 splitNear)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -164,25 +185,62 @@ std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Pr
     if (stream.nextRecord(fields))
         analysis.addHeader(fields);
     stream.keepOnly(analysis.fieldsRead());
-    qint64 reported = -1;
-    bool roomMade = false;
-    while (stream.nextRecord(fields)) {
-        analysis.addRecord(fields);
-        // The report's lists grow with every issue; made to measure, they are never copied into
-        // larger ones, whose old copies would stay resident as holes in the heap.
-        if (!roomMade && stream.bytesScanned() >= kSampleBytes) {
-            roomMade = true;
-            analysis.expectIssuesOf(stream.bytesScanned(), total);
+    if (splitNear == kSplitLargeFiles)
+        splitNear = total >= kLeastSplitSize ? total / 2 : kOneThread;
+    const qint64 split =
+        splitNear < 0 ? -1 : laterPartStart(path, stream.bytesScanned(), splitNear);
+    // Progress never goes back, though this thread may read the later part's bytes again.
+    qint64 lastRead = -1;
+    qint64 reported = 0;
+    bool stopped = false;
+    const auto tell = [&](qint64 read) {
+        if (read != lastRead) {
+            lastRead = read;
+            reported = std::clamp(read, reported, total);
+            stopped = !progress(reported, total);
         }
-        if (stream.bytesRead() != reported) {
-            reported = stream.bytesRead();
-            if (!progress(reported, total))
+        return !stopped;
+    };
+    // Until the later part's records are taken, the rest of the file is this thread's to read.
+    Stop stop = Stop::PastLimit;
+    if (split >= 0) {
+        ExportLaterPart later(path, split, analysis);
+        stop = analysis.addRecords(stream, total, later.isRunning() ? split : -1, [&](qint64 read) {
+            return tell(std::min(read, split) + later.bytesRead());
+        });
+        if (stop == Stop::AtLimit) {
+            auto rest = later.result([&](qint64 laterRead) { return tell(split + laterRead); });
+            if (stopped || !tell(split + later.bytesRead()))
                 return std::nullopt;
+            if (rest && analysis.append(std::move(*rest)))
+                return analysis.finish();
         }
     }
+    if (stop == Stop::AtLimit || stop == Stop::PastLimit)
+        stop = analysis.addRecords(stream, total, -1, tell);
+    if (stop == Stop::Stopped)
+        return std::nullopt;
     if (stream.failed())
         return unreadable(QStringLiteral("read"), path, file.errorString());
     return analysis.finish();
+}
+
+ExportAnalysis::Stop ExportAnalysis::addRecords(CsvRecordStream &stream, qint64 total, qint64 limit,
+                                                const std::function<bool(qint64 read)> &told)
+{
+    CsvFields fields;
+    for (;;) {
+        if (limit >= 0 && stream.bytesScanned() >= limit)
+            return stream.bytesScanned() == limit ? Stop::AtLimit : Stop::PastLimit;
+        if (!stream.nextRecord(fields))
+            return Stop::AtEnd;
+        addRecord(fields);
+        // The report's lists grow with every issue; made to measure, they are never copied into
+        // larger ones, whose old copies would stay resident as holes in the heap.
+        expectIssuesOf(stream.bytesScanned(), total);
+        if (!told(stream.bytesRead()))
+            return Stop::Stopped;
+    }
 }
 
 void ExportAnalysis::addHeader(const CsvFields &titles)
@@ -221,8 +279,9 @@ QList<qsizetype> ExportAnalysis::fieldsRead() const
 void ExportAnalysis::expectIssuesOf(qint64 scanned, qint64 total)
 {
     const qsizetype sofar = mReport.rows.size();
-    if (sofar == 0 || scanned <= 0)
+    if (mRoomMade || scanned < kSampleBytes || sofar == 0)
         return;
+    mRoomMade = true;
     // A quarter more, for records shorter than those seen; never more than the shortest records
     // could make.
     const qint64 guess = sofar * total / scanned;
@@ -249,6 +308,25 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
     mStartDates.add(CsvScanner::fieldText(fieldAt(fields, mStartColumn), mStartText));
     mEndDates.add(CsvScanner::fieldText(fieldAt(fields, mStartColumn + 1), mEndText));
     mReport.rows.append(issue);
+}
+
+bool ExportAnalysis::append(ExportAnalysis &&later)
+{
+    if (!mStartDates.canAppend(later.mStartDates) || !mEndDates.canAppend(later.mEndDates))
+        return false;
+    mReport.issues += later.mReport.issues;
+    const qsizetype textsBefore = mReport.rowTexts.size();
+    mReport.rowTexts.append(later.mReport.rowTexts);
+    // Each list goes as soon as it is copied, so that no more than one is held twice.
+    later.mReport.rowTexts = QByteArray();
+    for (ReportIssue issue : std::as_const(later.mReport.rows)) {
+        issue.textAt += textsBefore;
+        mReport.rows.append(issue);
+    }
+    later.mReport.rows = QList<ReportIssue>();
+    mStartDates.append(std::move(later.mStartDates));
+    mEndDates.append(std::move(later.mEndDates));
+    return true;
 }
 
 // The dates mean what their whole columns say, so spans are measured once every record is in.

@@ -55,6 +55,8 @@ public:
 
     // Where the next record begins.
     qsizetype position() const { return mPosition; }
+    // The first record begins that many bytes later. Call before the first record.
+    void skip(qsizetype bytes) { mPosition += bytes; }
 
     // How many records hold text (blank lines hold none), without splitting them into fields.
     // Counting stops once more than atMost are found; the count then exceeds atMost.
