@@ -5,6 +5,7 @@
 #include "CsvSplitPoint.h"
 #include "ExportLaterPart.h"
 #include "Log.h"
+#include "TwoTasks.h"
 
 #include <QFile>
 
@@ -20,6 +21,8 @@ constexpr qint64 kMostBars = 20;
 constexpr qint64 kMostCountedPlaces = qint64(1) << 16;
 // How much of an export is read before its number of issues is guessed from it.
 constexpr qint64 kSampleBytes = qint64(1) << 20;
+// Reports of fewer rows take less time to finish than a thread takes to start.
+constexpr qsizetype kLeastRowsSideBySide = qsizetype(1) << 14;
 // How far after the middle of a large export the start of a record is looked for.
 constexpr qsizetype kSplitWindow = qsizetype(1) << 18;
 // No issue's record is shorter than this, which bounds a guess from a sample of short records.
@@ -129,6 +132,18 @@ ReportIssue::Span spanOf(std::optional<qint64> started, std::optional<qint64> en
         return ReportIssue::Span::Unusable;
     days = static_cast<qint32>(roundedDays(*ended - *started));
     return ReportIssue::Span::Days;
+}
+
+// Does both, side by side for a report of enough rows to repay starting a thread.
+void bothAtOnce(qsizetype rows, const std::function<void()> &first,
+                const std::function<void()> &second)
+{
+    if (rows >= kLeastRowsSideBySide) {
+        TwoTasks::run(first, second);
+        return;
+    }
+    first();
+    second();
 }
 
 // Where the records of the later of two parts begin: the first record start after splitNear, as
@@ -334,8 +349,11 @@ void ExportAnalysis::measureSpans()
 {
     const QLocale preferred;
     const DateColumn::Order startOrder = mStartDates.evidence();
-    mStartDates.resolve(preferred, mEndDates.evidence());
-    mEndDates.resolve(preferred, startOrder);
+    const DateColumn::Order endOrder = mEndDates.evidence();
+    // Each column is read on its own; each thread has its own locale to ask.
+    bothAtOnce(
+        mReport.rows.size(), [&] { mStartDates.resolve(QLocale(preferred), endOrder); },
+        [&] { mEndDates.resolve(preferred, startOrder); });
     mReport.notes = mStartDates.notes() + mEndDates.notes();
     for (qsizetype row = 0; row < mReport.rows.size(); ++row) {
         ReportIssue &issue = mReport.rows[row];
@@ -361,14 +379,17 @@ void ExportAnalysis::measureSpans()
 SprintReport ExportAnalysis::finish()
 {
     measureSpans();
-    QList<qint64> days;
-    days.reserve(mReport.done);
-    for (const ReportIssue &issue : std::as_const(mReport.rows)) {
-        if (issue.span == ReportIssue::Span::Days)
-            days.append(issue.days);
-    }
-    mReport.histogram = histogramOf(days);
-    mReport.slowestFirst = slowestFirstOf(mReport.rows);
-    mReport.statistics = SpanStatistics::of(std::move(days));
+    bothAtOnce(
+        mReport.rows.size(), [this] { mReport.slowestFirst = slowestFirstOf(mReport.rows); },
+        [this] {
+            QList<qint64> days;
+            days.reserve(mReport.done);
+            for (const ReportIssue &issue : std::as_const(mReport.rows)) {
+                if (issue.span == ReportIssue::Span::Days)
+                    days.append(issue.days);
+            }
+            mReport.histogram = histogramOf(days);
+            mReport.statistics = SpanStatistics::of(std::move(days));
+        });
     return std::move(mReport);
 }

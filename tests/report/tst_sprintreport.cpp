@@ -116,6 +116,7 @@ private Q_SLOTS:
     void analysis_splitAnywhere_givesTheOneThreadReport_data();
     void analysis_splitAnywhere_givesTheOneThreadReport();
     void analysis_splitFile_tellsProgressToItsEnd();
+    void analysis_manyIssues_eachKeepsItsOwnSpan();
     void analysis_stoppedFile_givesNothing_data();
     void analysis_stoppedFile_givesNothing();
     void analysis_unusableHeader_saysWhy_data();
@@ -403,6 +404,37 @@ void TestSprintReport::analysis_splitFile_tellsProgressToItsEnd()
         QVERIFY2(forward, qPrintable(u"split near byte %1"_s.arg(near)));
         QCOMPARE(lastRead, size);
     }
+}
+
+// Enough issues that the columns are read and the rows ordered side by side: each row keeps the
+// span of its own dates, and the order and numbers take every row.
+void TestSprintReport::analysis_manyIssues_eachKeepsItsOwnSpan()
+{
+    constexpr int kIssues = 40000;
+    QByteArray data = "Issue key,Created,Resolved\n";
+    const QDate first(2020, 2, 1);
+    for (int n = 0; n < kIssues; ++n) {
+        const QDate created = first.addDays(n % 20);
+        data +=
+            "A-" + QByteArray::number(n) + ',' + created.toString(Qt::ISODate).toLatin1() + ',' +
+            (n % 5 == 0 ? QByteArray() : created.addDays(n % 8).toString(Qt::ISODate).toLatin1()) +
+            '\n';
+    }
+    const SprintReport report = ExportAnalysis::ofData(data);
+    QCOMPARE(report.rows.size(), kIssues);
+    QCOMPARE(report.open, kIssues / 5);
+    QCOMPARE(report.done, kIssues - kIssues / 5);
+    for (int n = 0; n < kIssues; ++n) {
+        const ReportIssue &issue = report.rows[n];
+        QCOMPARE(issue.span, n % 5 == 0 ? ReportIssue::Span::Open : ReportIssue::Span::Days);
+        if (n % 5 != 0)
+            QCOMPARE(issue.days, n % 8);
+    }
+    // The slowest (7 days) first in the export's order, the open ones last.
+    QCOMPARE(report.slowestFirst.first(), 7);
+    QCOMPARE(report.slowestFirst.last(), kIssues - 5);
+    QCOMPARE(report.statistics->maximum, 7);
+    QCOMPARE(report.histogram.size(), 8);
 }
 
 void TestSprintReport::analysis_stoppedFile_givesNothing_data()
