@@ -89,13 +89,18 @@ void DateColumn::append(DateColumn &&later)
     QList<quint16> nameOfLater(later.mNames.size());
     for (qsizetype written = 0; written < later.mWrittenNames.size(); ++written)
         nameOfLater[later.mNameOfWritten[written]] = *nameIndex(later.mWrittenNames[written]);
-    for (Value value : std::as_const(later.mValues)) {
-        if (static_cast<Kind>(value.kind) == Kind::Date &&
-            static_cast<WrittenDate::Form>(value.form) == WrittenDate::Form::Named)
-            value.second = nameOfLater[value.second];
-        mValues.append(value);
-    }
+    const qsizetype valuesBefore = mValues.size();
+    mValues.append(later.mValues);
     later.mValues = QList<Value>();
+    bool namesMove = false;
+    for (qsizetype name = 0; name < nameOfLater.size(); ++name)
+        namesMove = namesMove || nameOfLater[name] != name;
+    for (auto value = mValues.begin() + valuesBefore; namesMove && value != mValues.end();
+         ++value) {
+        if (static_cast<Kind>(value->kind) == Kind::Date &&
+            static_cast<WrittenDate::Form>(value->form) == WrittenDate::Form::Named)
+            value->second = nameOfLater[value->second];
+    }
     mDayFirstSeen = mDayFirstSeen || later.mDayFirstSeen;
     mMonthFirstSeen = mMonthFirstSeen || later.mMonthFirstSeen;
     // A sample is kept once it holds text, so the earlier part's stands when it has one.

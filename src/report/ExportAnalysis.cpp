@@ -334,11 +334,11 @@ bool ExportAnalysis::append(ExportAnalysis &&later)
     mReport.rowTexts.append(later.mReport.rowTexts);
     // Each list goes as soon as it is copied, so that no more than one is held twice.
     later.mReport.rowTexts = QByteArray();
-    for (ReportIssue issue : std::as_const(later.mReport.rows)) {
-        issue.textAt += textsBefore;
-        mReport.rows.append(issue);
-    }
+    const qsizetype rowsBefore = mReport.rows.size();
+    mReport.rows.append(later.mReport.rows);
     later.mReport.rows = QList<ReportIssue>();
+    for (auto issue = mReport.rows.begin() + rowsBefore; issue != mReport.rows.end(); ++issue)
+        issue->textAt += textsBefore;
     mStartDates.append(std::move(later.mStartDates));
     mEndDates.append(std::move(later.mEndDates));
     return true;

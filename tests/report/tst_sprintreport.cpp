@@ -360,7 +360,7 @@ void TestSprintReport::analysis_splitAnywhere_givesTheOneThreadReport_data()
                     "21/Feb/20\nA-4,s,\"20/Feb/20\",22/Feb/20\n";
     QTest::newRow("what the later part alone shows")
         << header + "\nA-1,s,03/04/20,05/04/20\nA-2,s,03/04/20,\nA-3,s,01/Feb/20,02/Mar/20\n"
-                    "A-4,s,03/16/20,04/17/20\nA-5,s,yesterday,05/Apr/20\nA-6,s,17. Okt. 2020,"
+                    "A-4,s,03/16/20,25/04/20\nA-5,s,yesterday,05/Apr/20\nA-6,s,17. Okt. 2020,"
                     "19/Mai/20\nA-7,s,12/31/20,\n";
     QTest::newRow("more month names than a column keeps") << manyMonthNames();
     QTest::newRow("no Created column") << QByteArray("Issue key,Resolved\nA-1,x\n\nA-2,\"y\n\"\n");
