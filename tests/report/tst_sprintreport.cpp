@@ -608,9 +608,9 @@ void TestSprintReport::readCommon_text_readsAsTheGeneralReader()
     QByteArrayView generalName;
     const auto general = ExportDates::read(text, generalName);
     QByteArrayView commonName;
-    const auto fast = ExportDates::readCommon(text, commonName);
-    QCOMPARE(bool(fast), common);
-    if (fast)
+    WrittenDate fast;
+    QCOMPARE(ExportDates::readCommon(text, fast, commonName), common);
+    if (common)
         QCOMPARE(partsOf(fast, commonName), partsOf(general, generalName));
 }
 
