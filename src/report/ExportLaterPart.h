@@ -29,7 +29,6 @@ public:
     ExportLaterPart &operator=(const ExportLaterPart &) = delete;
 
     bool isRunning() const { return mThread.joinable(); }
-    qint64 start() const { return mStart; }
     qint64 bytesRead() const { return mBytesRead.load(std::memory_order_relaxed); }
 
     // Stops the analysis and waits for its thread.
