@@ -1,12 +1,15 @@
 // Any bytes as an export: the records read a piece at a time equal those read at once, whatever
 // the piece size, and so do those with only their first fields split out; their count equals a
-// count made byte by byte; and the sprint report's counts and numbers hold together.
+// count made byte by byte; the sprint report's counts and numbers hold together; and the report
+// of the file split between two threads anywhere equals the one of the bytes read at once.
 #include "CsvRecordStream.h"
 #include "CsvScanner.h"
 #include "ExportAnalysis.h"
 #include "FuzzSupport.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <bit>
@@ -158,6 +161,26 @@ void checkReport(const SprintReport &report)
     }
 }
 
+// The one file each input is written to, for the analysis of a file.
+QString exportFile()
+{
+    static const QTemporaryDir home;
+    return home.filePath(QStringLiteral("export.csv"));
+}
+
+void checkSplitFile(const QByteArray &bytes, const SprintReport &whole, qint64 splitNear)
+{
+    QFile file(exportFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        broken(QStringLiteral("the input can be written to a file"), file.errorString());
+    file.close();
+    const auto split = ExportAnalysis::ofFile(
+        file.fileName(), [](qint64, qint64) { return true; }, splitNear);
+    if (!split || *split != whole)
+        broken(QStringLiteral("the report of a file split between two threads equals the whole's"),
+               QStringLiteral("split near byte %1").arg(splitNear));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -192,6 +215,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (CsvScanner::countRecords(bytes, std::numeric_limits<qsizetype>::max()) != records)
         broken(QStringLiteral("records counted 64 bytes at a time equal those counted bytewise"),
                QStringLiteral("%1 records").arg(records));
-    checkReport(ExportAnalysis::ofData(bytes));
+    const SprintReport report = ExportAnalysis::ofData(bytes);
+    checkReport(report);
+    const qint64 splitNear = size > 3 ? (data[3] * qint64(size)) / 256 : 0;
+    checkSplitFile(bytes, report, splitNear);
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 namespace {
 
 // More distinct month names than a year has in every spelling are no column of dates.
@@ -36,6 +38,13 @@ DateColumn::Order orderOfLocale(const QLocale &locale)
                                                  : DateColumn::Order::DayFirst;
 }
 
+// Compared in place: a name is a few bytes, fewer than a general comparison's call costs.
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() &&
+           (a.isEmpty() || std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0);
+}
+
 QString orderText(DateColumn::Order order)
 {
     return order == DateColumn::Order::MonthFirst ? tr("month/day") : tr("day/month");
@@ -51,16 +60,18 @@ DateColumn::DateColumn(QString title)
 void DateColumn::add(QByteArrayView text)
 {
     QByteArrayView monthName;
-    auto date = ExportDates::readCommon(text, monthName);
-    if (!date && text.trimmed().isEmpty()) {
+    WrittenDate common;
+    std::optional<WrittenDate> date;
+    if (ExportDates::readCommon(text, common, monthName)) {
+        date = common;
+    } else if (text.trimmed().isEmpty()) {
         mValues.append(packed(Kind::Blank));
         return;
-    }
-    if (!date)
+    } else {
         date = ExportDates::read(text, monthName);
-    const auto name = date && date->form == WrittenDate::Form::Named ? nameIndex(monthName)
-                                                                     : std::optional<quint16>(0);
-    if (!date || !name) {
+    }
+    const int name = date && date->form == WrittenDate::Form::Named ? nameIndex(monthName) : 0;
+    if (!date || name < 0) {
         keepSample(mUnreadableSample, text);
         mValues.append(packed(Kind::Unreadable));
         return;
@@ -72,7 +83,45 @@ void DateColumn::add(QByteArrayView text)
     } else if (date->form == WrittenDate::Form::Named) {
         keepSample(mNamedSample, text);
     }
-    mValues.append(packed(Kind::Date, *date, *name));
+    mValues.append(packed(Kind::Date, *date, static_cast<quint16>(name)));
+}
+
+bool DateColumn::canAppend(const DateColumn &later) const
+{
+    qsizetype newNames = 0;
+    for (const QByteArray &name : std::as_const(later.mWrittenNames))
+        newNames += mWrittenNames.contains(name) ? 0 : 1;
+    return mWrittenNames.size() + newNames <= kMostNames;
+}
+
+void DateColumn::append(DateColumn &&later)
+{
+    // Names are taken in the order the later part first met them, as reading it here would.
+    QList<quint16> nameOfLater(later.mNames.size());
+    for (qsizetype written = 0; written < later.mWrittenNames.size(); ++written)
+        nameOfLater[later.mNameOfWritten[written]] =
+            static_cast<quint16>(nameIndex(later.mWrittenNames[written]));
+    const qsizetype valuesBefore = mValues.size();
+    mValues.append(later.mValues);
+    later.mValues = QList<Value>();
+    bool namesMove = false;
+    for (qsizetype name = 0; name < nameOfLater.size(); ++name)
+        namesMove = namesMove || nameOfLater[name] != name;
+    for (auto value = mValues.begin() + valuesBefore; namesMove && value != mValues.end();
+         ++value) {
+        if (static_cast<Kind>(value->kind) == Kind::Date &&
+            static_cast<WrittenDate::Form>(value->form) == WrittenDate::Form::Named)
+            value->second = nameOfLater[value->second];
+    }
+    mDayFirstSeen = mDayFirstSeen || later.mDayFirstSeen;
+    mMonthFirstSeen = mMonthFirstSeen || later.mMonthFirstSeen;
+    // A sample is kept once it holds text, so the earlier part's stands when it has one.
+    for (auto [sample, laterSample] : {std::pair{&mUnreadableSample, &later.mUnreadableSample},
+                                       std::pair{&mNamedSample, &later.mNamedSample},
+                                       std::pair{&mNumericSample, &later.mNumericSample}}) {
+        if (sample->isEmpty())
+            *sample = *laterSample;
+    }
 }
 
 DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
@@ -87,21 +136,10 @@ DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16
     return value;
 }
 
-WrittenDate DateColumn::unpacked(const Value &value)
-{
-    WrittenDate date;
-    date.form = static_cast<WrittenDate::Form>(value.form);
-    date.year = static_cast<qint16>(value.year);
-    date.first = static_cast<quint8>(value.first);
-    date.second = static_cast<quint8>(value.second);
-    date.msecsOfDay = static_cast<qint32>(static_cast<qint64>(value.msecs) - kMsecsBias);
-    return date;
-}
-
-std::optional<quint16> DateColumn::nameIndex(QByteArrayView name)
+int DateColumn::nameIndex(QByteArrayView name)
 {
     // A column's dates mostly come in runs of one month.
-    if (mLastWritten >= 0 && mWrittenNames[mLastWritten] == name)
+    if (mLastWritten >= 0 && sameBytes(mWrittenNames[mLastWritten], name))
         return mNameOfWritten[mLastWritten];
     const qsizetype written = mWrittenNames.indexOf(name);
     if (written >= 0) {
@@ -109,7 +147,7 @@ std::optional<quint16> DateColumn::nameIndex(QByteArrayView name)
         return mNameOfWritten[written];
     }
     if (mWrittenNames.size() >= kMostNames)
-        return std::nullopt;
+        return -1;
     const QString folded = MonthNames::folded(QString::fromUtf8(name));
     qsizetype index = mNames.indexOf(folded);
     if (index < 0) {
@@ -119,7 +157,7 @@ std::optional<quint16> DateColumn::nameIndex(QByteArrayView name)
     mLastWritten = mWrittenNames.size();
     mWrittenNames.append(name.toByteArray());
     mNameOfWritten.append(static_cast<quint16>(index));
-    return static_cast<quint16>(index);
+    return static_cast<int>(index);
 }
 
 void DateColumn::keepSample(QString &sample, QByteArrayView text)
@@ -239,20 +277,24 @@ std::optional<DateColumn::CalendarDay> DateColumn::calendarDayOf(const Value &at
 {
     if (static_cast<Kind>(at.kind) != Kind::Date)
         return std::nullopt;
-    const WrittenDate date = unpacked(at);
-    switch (date.form) {
+    // Read from the packed value field by field: a date unpacked into memory a part at a time
+    // and loaded again whole stalls on every value.
+    const auto year = static_cast<int>(at.year);
+    const auto first = static_cast<int>(at.first);
+    const auto second = static_cast<int>(at.second);
+    const auto msecs = static_cast<qint32>(static_cast<qint64>(at.msecs) - kMsecsBias);
+    switch (static_cast<WrittenDate::Form>(at.form)) {
     case WrittenDate::Form::YearFirst:
-        return CalendarDay{date.year, date.first, date.second, date.msecsOfDay};
+        return CalendarDay{year, first, second, msecs};
     case WrittenDate::Form::Numeric:
         if (mOrder == Order::Conflicting)
             return std::nullopt;
-        return mOrder == Order::MonthFirst
-                   ? CalendarDay{date.year, date.first, date.second, date.msecsOfDay}
-                   : CalendarDay{date.year, date.second, date.first, date.msecsOfDay};
+        return mOrder == Order::MonthFirst ? CalendarDay{year, first, second, msecs}
+                                           : CalendarDay{year, second, first, msecs};
     case WrittenDate::Form::Named:
-        if (date.second >= mMonths.size())
+        if (second >= mMonths.size())
             return std::nullopt;
-        return CalendarDay{date.year, mMonths[date.second], date.first, date.msecsOfDay};
+        return CalendarDay{year, mMonths[second], first, msecs};
     }
     return std::nullopt;
 }

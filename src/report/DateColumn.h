@@ -34,6 +34,12 @@ public:
     void reserve(qsizetype values) { mValues.reserve(values); }
     // Reads the column's next value, its quotes removed; values are numbered from 0 as added.
     void add(QByteArrayView text);
+    // Whether append can take the later part's values: their month names all fit beside this
+    // column's. Past that, only adding its values here one by one tells which are unreadable.
+    bool canAppend(const DateColumn &later) const;
+    // Takes the values of a later part of the same column, read by a column of its own, as if
+    // they had been added here. Call only when canAppend.
+    void append(DateColumn &&later);
     // What the column's numeric dates say of their order.
     Order evidence() const;
     // Decides what the values mean: month names in the language that reads them all, preferring
@@ -73,7 +79,6 @@ private:
         quint64 msecs : 28;
     };
     static Value packed(Kind kind, const WrittenDate &date = {}, quint16 name = 0);
-    static WrittenDate unpacked(const Value &value);
 
     // Instants that no date has, for a blank value and for a value that is no date.
     static constexpr qint64 kBlank = std::numeric_limits<qint64>::min();
@@ -91,8 +96,10 @@ private:
     std::optional<CalendarDay> calendarDayOf(const Value &value) const;
     // Every value as its instant, each worked out once; the values' room is given back.
     void measureInstants();
-    // The index of the month's name among the column's, added if new; nothing past kMostNames.
-    std::optional<quint16> nameIndex(QByteArrayView name);
+    // The index of the month's name among the column's, added if new; -1 past kMostNames. A
+    // plain number: an optional one is stored in two parts and loaded again as one, which
+    // stalls on every value.
+    int nameIndex(QByteArrayView name);
     void keepSample(QString &sample, QByteArrayView text);
     void resolveNames(const QLocale &preferred);
     void resolveOrder(const QLocale &preferred, Order otherColumn);

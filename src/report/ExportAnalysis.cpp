@@ -2,7 +2,10 @@
 
 #include "CsvRecordStream.h"
 #include "CsvScanner.h"
+#include "CsvSplitPoint.h"
+#include "ExportLaterPart.h"
 #include "Log.h"
+#include "TwoTasks.h"
 
 #include <QFile>
 
@@ -18,6 +21,10 @@ constexpr qint64 kMostBars = 20;
 constexpr qint64 kMostCountedPlaces = qint64(1) << 16;
 // How much of an export is read before its number of issues is guessed from it.
 constexpr qint64 kSampleBytes = qint64(1) << 20;
+// Reports of fewer rows take less time to finish than a thread takes to start.
+constexpr qsizetype kLeastRowsSideBySide = qsizetype(1) << 14;
+// How far after the middle of a large export the start of a record is looked for.
+constexpr qsizetype kSplitWindow = qsizetype(1) << 18;
 // No issue's record is shorter than this, which bounds a guess from a sample of short records.
 constexpr qint64 kShortestRecord = 16;
 
@@ -127,6 +134,34 @@ ReportIssue::Span spanOf(std::optional<qint64> started, std::optional<qint64> en
     return ReportIssue::Span::Days;
 }
 
+// Does both, side by side for a report of enough rows to repay starting a thread.
+void bothAtOnce(qsizetype rows, const std::function<void()> &first,
+                const std::function<void()> &second)
+{
+    if (rows >= kLeastRowsSideBySide) {
+        TwoTasks::run(first, second);
+        return;
+    }
+    first();
+    second();
+}
+
+// Where the records of the later of two parts begin: the first record start after splitNear, as
+// CsvSplitPoint guesses it, and past the titles; -1 for none.
+qint64 laterPartStart(const QString &path, qint64 titlesEnd, qint64 splitNear)
+{
+    const qint64 from = std::max(splitNear, titlesEnd);
+    QFile file(path);
+    QByteArray window(kSplitWindow, Qt::Uninitialized);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+        return -1;
+    const qint64 got = file.read(window.data(), window.size());
+    if (got <= 0)
+        return -1;
+    const qsizetype start = CsvSplitPoint::likelyRecordStart(QByteArrayView(window).first(got));
+    return start < 0 || from + start >= file.size() ? -1 : from + start;
+}
+
 // The report of a file that could not be read to its end, with a log line that says why.
 SprintReport unreadable(const QString &failedStep, const QString &path, const QString &error)
 {
@@ -152,7 +187,8 @@ SprintReport ExportAnalysis::ofData(QByteArrayView data)
     return analysis.finish();
 }
 
-std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Progress &progress)
+std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Progress &progress,
+                                                   qint64 splitNear)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -164,25 +200,62 @@ std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Pr
     if (stream.nextRecord(fields))
         analysis.addHeader(fields);
     stream.keepOnly(analysis.fieldsRead());
-    qint64 reported = -1;
-    bool roomMade = false;
-    while (stream.nextRecord(fields)) {
-        analysis.addRecord(fields);
-        // The report's lists grow with every issue; made to measure, they are never copied into
-        // larger ones, whose old copies would stay resident as holes in the heap.
-        if (!roomMade && stream.bytesScanned() >= kSampleBytes) {
-            roomMade = true;
-            analysis.expectIssuesOf(stream.bytesScanned(), total);
+    if (splitNear == kSplitLargeFiles)
+        splitNear = total >= kLeastSplitSize ? total / 2 : kOneThread;
+    const qint64 split =
+        splitNear < 0 ? -1 : laterPartStart(path, stream.bytesScanned(), splitNear);
+    // Progress never goes back, though this thread may read the later part's bytes again.
+    qint64 lastRead = -1;
+    qint64 reported = 0;
+    bool stopped = false;
+    const auto tell = [&](qint64 read) {
+        if (read != lastRead) {
+            lastRead = read;
+            reported = std::clamp(read, reported, total);
+            stopped = !progress(reported, total);
         }
-        if (stream.bytesRead() != reported) {
-            reported = stream.bytesRead();
-            if (!progress(reported, total))
+        return !stopped;
+    };
+    // Until the later part's records are taken, the rest of the file is this thread's to read.
+    Stop stop = Stop::PastLimit;
+    if (split >= 0) {
+        ExportLaterPart later(path, split, analysis);
+        stop = analysis.addRecords(stream, total, later.isRunning() ? split : -1, [&](qint64 read) {
+            return tell(std::min(read, split) + later.bytesRead());
+        });
+        if (stop == Stop::AtLimit) {
+            auto rest = later.result([&](qint64 laterRead) { return tell(split + laterRead); });
+            if (stopped || !tell(split + later.bytesRead()))
                 return std::nullopt;
+            if (rest && analysis.append(std::move(*rest)))
+                return analysis.finish();
         }
     }
+    if (stop == Stop::AtLimit || stop == Stop::PastLimit)
+        stop = analysis.addRecords(stream, total, -1, tell);
+    if (stop == Stop::Stopped)
+        return std::nullopt;
     if (stream.failed())
         return unreadable(QStringLiteral("read"), path, file.errorString());
     return analysis.finish();
+}
+
+ExportAnalysis::Stop ExportAnalysis::addRecords(CsvRecordStream &stream, qint64 total, qint64 limit,
+                                                const std::function<bool(qint64 read)> &told)
+{
+    CsvFields fields;
+    for (;;) {
+        if (limit >= 0 && stream.bytesScanned() >= limit)
+            return stream.bytesScanned() == limit ? Stop::AtLimit : Stop::PastLimit;
+        if (!stream.nextRecord(fields))
+            return Stop::AtEnd;
+        addRecord(fields);
+        // The report's lists grow with every issue; made to measure, they are never copied into
+        // larger ones, whose old copies would stay resident as holes in the heap.
+        expectIssuesOf(stream.bytesScanned(), total);
+        if (!told(stream.bytesRead()))
+            return Stop::Stopped;
+    }
 }
 
 void ExportAnalysis::addHeader(const CsvFields &titles)
@@ -221,8 +294,9 @@ QList<qsizetype> ExportAnalysis::fieldsRead() const
 void ExportAnalysis::expectIssuesOf(qint64 scanned, qint64 total)
 {
     const qsizetype sofar = mReport.rows.size();
-    if (sofar == 0 || scanned <= 0)
+    if (mRoomMade || scanned < kSampleBytes || sofar == 0)
         return;
+    mRoomMade = true;
     // A quarter more, for records shorter than those seen; never more than the shortest records
     // could make.
     const qint64 guess = sofar * total / scanned;
@@ -251,13 +325,35 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
     mReport.rows.append(issue);
 }
 
+bool ExportAnalysis::append(ExportAnalysis &&later)
+{
+    if (!mStartDates.canAppend(later.mStartDates) || !mEndDates.canAppend(later.mEndDates))
+        return false;
+    mReport.issues += later.mReport.issues;
+    const qsizetype textsBefore = mReport.rowTexts.size();
+    mReport.rowTexts.append(later.mReport.rowTexts);
+    // Each list goes as soon as it is copied, so that no more than one is held twice.
+    later.mReport.rowTexts = QByteArray();
+    const qsizetype rowsBefore = mReport.rows.size();
+    mReport.rows.append(later.mReport.rows);
+    later.mReport.rows = QList<ReportIssue>();
+    for (auto issue = mReport.rows.begin() + rowsBefore; issue != mReport.rows.end(); ++issue)
+        issue->textAt += textsBefore;
+    mStartDates.append(std::move(later.mStartDates));
+    mEndDates.append(std::move(later.mEndDates));
+    return true;
+}
+
 // The dates mean what their whole columns say, so spans are measured once every record is in.
 void ExportAnalysis::measureSpans()
 {
     const QLocale preferred;
     const DateColumn::Order startOrder = mStartDates.evidence();
-    mStartDates.resolve(preferred, mEndDates.evidence());
-    mEndDates.resolve(preferred, startOrder);
+    const DateColumn::Order endOrder = mEndDates.evidence();
+    // Each column is read on its own; each thread has its own locale to ask.
+    bothAtOnce(
+        mReport.rows.size(), [&] { mStartDates.resolve(QLocale(preferred), endOrder); },
+        [&] { mEndDates.resolve(preferred, startOrder); });
     mReport.notes = mStartDates.notes() + mEndDates.notes();
     for (qsizetype row = 0; row < mReport.rows.size(); ++row) {
         ReportIssue &issue = mReport.rows[row];
@@ -283,14 +379,17 @@ void ExportAnalysis::measureSpans()
 SprintReport ExportAnalysis::finish()
 {
     measureSpans();
-    QList<qint64> days;
-    days.reserve(mReport.done);
-    for (const ReportIssue &issue : std::as_const(mReport.rows)) {
-        if (issue.span == ReportIssue::Span::Days)
-            days.append(issue.days);
-    }
-    mReport.histogram = histogramOf(days);
-    mReport.slowestFirst = slowestFirstOf(mReport.rows);
-    mReport.statistics = SpanStatistics::of(std::move(days));
+    bothAtOnce(
+        mReport.rows.size(), [this] { mReport.slowestFirst = slowestFirstOf(mReport.rows); },
+        [this] {
+            QList<qint64> days;
+            days.reserve(mReport.done);
+            for (const ReportIssue &issue : std::as_const(mReport.rows)) {
+                if (issue.span == ReportIssue::Span::Days)
+                    days.append(issue.days);
+            }
+            mReport.histogram = histogramOf(days);
+            mReport.statistics = SpanStatistics::of(std::move(days));
+        });
     return std::move(mReport);
 }

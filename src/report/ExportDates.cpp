@@ -395,14 +395,13 @@ private:
 
 namespace ExportDates {
 
-std::optional<WrittenDate> readCommon(QByteArrayView text, QByteArrayView &monthName)
+bool readCommon(QByteArrayView text, WrittenDate &date, QByteArrayView &monthName)
 {
-    WrittenDate date;
     QByteArrayView name;
     if (!CommonDate(text).read(date, name))
-        return std::nullopt;
+        return false;
     monthName = name;
-    return date;
+    return true;
 }
 
 std::optional<WrittenDate> read(QByteArrayView text, QByteArrayView &monthName)

@@ -14,6 +14,8 @@ struct SpanStatistics
     double percentile85 = 0;
     qint64 maximum = 0;
 
+    bool operator==(const SpanStatistics &) const = default;
+
     // Nothing for no days.
     static std::optional<SpanStatistics> of(QList<qint64> days);
 };

@@ -29,6 +29,8 @@ struct ReportIssue
     qint32 summarySize = 0;
     qint32 days = 0;
     Span span = Span::Unusable;
+
+    bool operator==(const ReportIssue &) const = default;
 };
 
 // A bar of the histogram: how many issues took from `from` to `to` days, both included.
@@ -37,6 +39,8 @@ struct HistogramBin
     qint64 from = 0;
     qint64 to = 0;
     qsizetype issues = 0;
+
+    bool operator==(const HistogramBin &) const = default;
 };
 
 struct SprintReport
@@ -87,6 +91,9 @@ struct SprintReport
     {
         return QByteArrayView(rowTexts).sliced(issue.textAt + issue.keySize, issue.summarySize);
     }
+
+    // Every figure, list and text alike.
+    bool operator==(const SprintReport &) const = default;
 
     // "Days from Created to Resolved".
     QString spanTitle() const;

@@ -36,9 +36,15 @@ bool CsvRecordStream::readMore()
     mBytesRead += got;
     if (got == 0 || mDevice.atEnd())
         mAtEnd = true;
-    // The first piece may begin with a byte-order mark, which belongs to no title.
-    if (mBytesRead == got)
-        mBuffer.remove(0, mBuffer.size() - CsvScanner::withoutByteOrderMark(mBuffer).size());
+    // The first piece may begin with a byte-order mark, which belongs to no title. It is skipped
+    // as if scanned, so that the records' bytes are counted from the file's start.
+    if (mMarkPossible) {
+        mMarkPossible = false;
+        scanBuffer();
+        if (CsvScanner::withoutByteOrderMark(mBuffer).size() < mBuffer.size())
+            mScanner.skip(3);
+        return true;
+    }
     scanBuffer();
     return true;
 }

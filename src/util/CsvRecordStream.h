@@ -42,9 +42,14 @@ public:
         mScanner.keepOnly(wanted);
     }
 
+    // The device is read from a record's start inside the file, where the bytes of a byte-order
+    // mark would be text. Call before the first record.
+    void startInsideFile() { mMarkPossible = false; }
+
     // How many bytes of the file have been read so far.
     qint64 bytesRead() const { return mBytesRead; }
-    // How many of them the records returned so far took.
+    // How many of them lie before the next record: those of the records returned so far, and a
+    // byte-order mark before them.
     qint64 bytesScanned() const { return mBytesRead - (mBuffer.size() - mScanner.position()); }
     bool failed() const { return mFailed; }
 
@@ -64,4 +69,5 @@ private:
     qint64 mBytesRead = 0;
     bool mAtEnd = false;
     bool mFailed = false;
+    bool mMarkPossible = true;
 };

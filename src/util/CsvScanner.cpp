@@ -100,12 +100,14 @@ int setBits(std::uint64_t bits)
 }
 
 // A block classified and its quotes followed from the state the block before left.
-CsvScanner::BlockSeparators baselineSeparators(const char *block, std::uint64_t &insideAfterBlock)
+void baselineSeparators(const char *block, std::uint64_t &insideAfterBlock,
+                        std::uint64_t &separators, std::uint64_t &lineEnds)
 {
     const BlockMasks masks = classify(block);
     const std::uint64_t inside = quoteParity(masks.quotes) ^ insideAfterBlock;
     insideAfterBlock = insideAfter(inside);
-    return {(masks.commas | masks.lineEnds) & ~inside, masks.lineEnds & ~inside};
+    separators = (masks.commas | masks.lineEnds) & ~inside;
+    lineEnds = masks.lineEnds & ~inside;
 }
 
 #if defined(CSV_WIDE_BLOCKS)
@@ -134,21 +136,24 @@ CsvScanner::BlockSeparators baselineSeparators(const char *block, std::uint64_t 
                   _mm256_or_si256(_mm256_cmpeq_epi8(high, lf), _mm256_cmpeq_epi8(high, cr)));
 }
 
-[[gnu::target("avx2,pclmul")]] CsvScanner::BlockSeparators
-wideSeparators(const char *block, std::uint64_t &insideAfterBlock)
+[[gnu::target("avx2,pclmul")]] void wideSeparators(const char *block,
+                                                   std::uint64_t &insideAfterBlock,
+                                                   std::uint64_t &separators,
+                                                   std::uint64_t &lineEnds)
 {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + 32));
     const std::uint64_t quotes = matches(low, high, '"');
     const std::uint64_t commas = matches(low, high, ',');
-    const std::uint64_t lineEnds = lineEndsIn(low, high);
+    const std::uint64_t ends = lineEndsIn(low, high);
     // Multiplied without carries by all ones, each bit becomes the parity of those up to it.
     const __m128i parity = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(quotes)),
                                                 _mm_set1_epi8(static_cast<char>(0xFF)), 0);
     const std::uint64_t inside =
         static_cast<std::uint64_t>(_mm_cvtsi128_si64(parity)) ^ insideAfterBlock;
     insideAfterBlock = insideAfter(inside);
-    return {(commas | lineEnds) & ~inside, lineEnds & ~inside};
+    separators = (commas | ends) & ~inside;
+    lineEnds = ends & ~inside;
 }
 #endif
 
@@ -410,18 +415,15 @@ bool CsvScanner::classifyNextBlock()
     const qsizetype start = mBlockStart < 0 ? mPosition : mBlockStart + kBlock;
     if (start >= mText.size())
         return false;
-    BlockSeparators block;
     const qsizetype available = mText.size() - start;
     if (available >= kBlock) {
-        block = mReadBlock(mText.data() + start, mInsideAfterBlock);
+        mReadBlock(mText.data() + start, mInsideAfterBlock, mSeparators, mLineEnds);
     } else {
         // A short last block is classified from a copy padded with bytes that are nothing.
         char padded[kBlock] = {};
         std::memcpy(padded, mText.data() + start, static_cast<size_t>(available));
-        block = mReadBlock(padded, mInsideAfterBlock);
+        mReadBlock(padded, mInsideAfterBlock, mSeparators, mLineEnds);
     }
-    mSeparators = block.separators;
-    mLineEnds = block.lineEnds;
     mBlockStart = start;
     return true;
 }

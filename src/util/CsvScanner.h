@@ -55,6 +55,8 @@ public:
 
     // Where the next record begins.
     qsizetype position() const { return mPosition; }
+    // The first record begins that many bytes later. Call before the first record.
+    void skip(qsizetype bytes) { mPosition += bytes; }
 
     // How many records hold text (blank lines hold none), without splitting them into fields.
     // Counting stops once more than atMost are found; the count then exceeds atMost.
@@ -77,14 +79,11 @@ public:
     // True when every field of the record is empty, as for a blank line.
     static bool isBlank(const CsvFields &fields);
 
-    // A block's separators and line ends outside quotes, read by a BlockReader that carries
-    // whether the text after the block lies inside quotes from one block to the next.
-    struct BlockSeparators
-    {
-        std::uint64_t separators = 0;
-        std::uint64_t lineEnds = 0;
-    };
-    using BlockReader = BlockSeparators (*)(const char *block, std::uint64_t &insideAfterBlock);
+    // Finds a block's separators and line ends outside quotes, carrying whether the text after
+    // the block lies inside quotes from one block to the next. Its findings are stored through
+    // references: a pair returned by value is stored and loaded again as one, which stalls.
+    using BlockReader = void (*)(const char *block, std::uint64_t &insideAfterBlock,
+                                 std::uint64_t &separators, std::uint64_t &lineEnds);
 
 private:
     // The position of the next comma or line end outside quotes, or -1 at the end of the text.

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +28,23 @@ QByteArray exportData(const QString &name)
 qint64 utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC).toMSecsSinceEpoch();
+}
+
+bool keepReading(qint64, qint64)
+{
+    return true;
+}
+
+// An export whose start and end dates name more months than a column keeps names for: the first
+// half's names are not the second half's.
+QByteArray manyMonthNames()
+{
+    QByteArray data = "Issue key,Created,Resolved\r\n";
+    for (int n = 0; n < 100; ++n) {
+        const QByteArray name = QByteArray("Q") + char('a' + n / 26) + char('a' + n % 26);
+        data += "A-" + QByteArray::number(n) + ",01/" + name + "/20 9:00 AM,02/" + name + "/20\r\n";
+    }
+    return data;
 }
 
 // "key days" per issue, "open" and "unusable" for the others.
@@ -95,6 +113,11 @@ private Q_SLOTS:
     void analysis_records_giveTheirSpans();
     void analysis_sprintExport_listsEverySpan();
     void analysis_file_givesWhatTheDataGive();
+    void analysis_splitAnywhere_givesTheOneThreadReport_data();
+    void analysis_splitAnywhere_givesTheOneThreadReport();
+    void analysis_splitFile_tellsProgressToItsEnd();
+    void analysis_manyIssues_eachKeepsItsOwnSpan();
+    void analysis_stoppedFile_givesNothing_data();
     void analysis_stoppedFile_givesNothing();
     void analysis_unusableHeader_saysWhy_data();
     void analysis_unusableHeader_saysWhy();
@@ -312,10 +335,125 @@ void TestSprintReport::analysis_file_givesWhatTheDataGive()
     QCOMPARE(lastRead, QFile(exportPath(u"sprint.csv"_s)).size());
 }
 
+void TestSprintReport::analysis_splitAnywhere_givesTheOneThreadReport_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    for (const QString &name : {u"sprint.csv"_s, u"german.csv"_s, u"us.csv"_s, u"wide.csv"_s})
+        QTest::newRow(qPrintable(name)) << exportData(name);
+    const QByteArray header = "Issue key,Summary,Created,Resolved";
+    QTest::newRow("quotes everywhere")
+        << header + "\r\n\"A-1\",\"say \"\"hi\"\", then, \"\"bye\"\"\",17/Feb/20 8:05 AM,"
+                    "20/Feb/20 8:05 PM\r\nA-2,\"\"\"\"\"\"\",18/Feb/20 9:00 AM,\r\n"
+                    "A-3,\"multi\r\nline\r\n\"\"quoted\"\"\r\n\",01/Feb/20 10:00 AM,"
+                    "03/Feb/20 10:00 AM\r\nA-4,stray\"quote,05/Feb/20 10:00 AM,06/Feb/20\r\n"
+                    "A-5,closing\" here,\"07/Feb/20\",08/Feb/20\r\nA-6,\"\",\"09/Feb/20\",\"\"\r\n";
+    QTest::newRow("CR-only line ends")
+        << header + "\rA-1,\"two\rlines\",17/Feb/20 8:05 AM,20/Feb/20\rA-2,x,"
+                    "18/Feb/20,\r\rA-3,\"a,b\",19/Feb/20,21/Feb/20\r";
+    QTest::newRow("byte-order mark, blank lines, a mark-like record")
+        << "\xEF\xBB\xBF" + header +
+               "\r\n\r\n\nA-1,s,17/Feb/20,20/Feb/20\r\n\r\n"
+               "\xEF\xBB\xBF"
+               "A-2,s,18/Feb/20,19/Feb/20\n,,,\n\n";
+    QTest::newRow("a quote never closed")
+        << header + "\nA-1,s,17/Feb/20,20/Feb/20\nA-2,\"open,18/Feb/20,\nA-3,s,19/Feb/20,"
+                    "21/Feb/20\nA-4,s,\"20/Feb/20\",22/Feb/20\n";
+    QTest::newRow("what the later part alone shows")
+        << header + "\nA-1,s,03/04/20,05/04/20\nA-2,s,03/04/20,\nA-3,s,01/Feb/20,02/Mar/20\n"
+                    "A-4,s,03/16/20,25/04/20\nA-5,s,yesterday,05/Apr/20\nA-6,s,17. Okt. 2020,"
+                    "19/Mai/20\nA-7,s,12/31/20,\n";
+    QTest::newRow("more month names than a column keeps") << manyMonthNames();
+    QTest::newRow("no Created column") << QByteArray("Issue key,Resolved\nA-1,x\n\nA-2,\"y\n\"\n");
+}
+
+// However the file is split between two threads, even at a record's every byte, the report is
+// the one a single thread gives: the part after a split that is no record start is read again.
+void TestSprintReport::analysis_splitAnywhere_givesTheOneThreadReport()
+{
+    QFETCH(QByteArray, data);
+    QTemporaryDir home;
+    const QString path = home.filePath(u"export.csv"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
+    file.close();
+    const auto oneThread = ExportAnalysis::ofFile(path, keepReading, ExportAnalysis::kOneThread);
+    QVERIFY(oneThread);
+    QVERIFY(*oneThread == ExportAnalysis::ofData(data));
+    for (qint64 near = 0; near <= data.size(); ++near) {
+        const auto split = ExportAnalysis::ofFile(path, keepReading, near);
+        QVERIFY2(split && *split == *oneThread, qPrintable(u"split near byte %1"_s.arg(near)));
+    }
+}
+
+void TestSprintReport::analysis_splitFile_tellsProgressToItsEnd()
+{
+    const QString path = exportPath(u"sprint.csv"_s);
+    const qint64 size = QFile(path).size();
+    for (qint64 near = 0; near < size; ++near) {
+        qint64 lastRead = 0;
+        bool forward = true;
+        const auto report = ExportAnalysis::ofFile(
+            path,
+            [&](qint64 read, qint64 total) {
+                forward = forward && read >= lastRead && total == size;
+                lastRead = read;
+                return true;
+            },
+            near);
+        QVERIFY(report);
+        QVERIFY2(forward, qPrintable(u"split near byte %1"_s.arg(near)));
+        QCOMPARE(lastRead, size);
+    }
+}
+
+// Enough issues that the columns are read and the rows ordered side by side: each row keeps the
+// span of its own dates, and the order and numbers take every row.
+void TestSprintReport::analysis_manyIssues_eachKeepsItsOwnSpan()
+{
+    constexpr int kIssues = 40000;
+    QByteArray data = "Issue key,Created,Resolved\n";
+    const QDate first(2020, 2, 1);
+    for (int n = 0; n < kIssues; ++n) {
+        const QDate created = first.addDays(n % 20);
+        data +=
+            "A-" + QByteArray::number(n) + ',' + created.toString(Qt::ISODate).toLatin1() + ',' +
+            (n % 5 == 0 ? QByteArray() : created.addDays(n % 8).toString(Qt::ISODate).toLatin1()) +
+            '\n';
+    }
+    const SprintReport report = ExportAnalysis::ofData(data);
+    QCOMPARE(report.rows.size(), kIssues);
+    QCOMPARE(report.open, kIssues / 5);
+    QCOMPARE(report.done, kIssues - kIssues / 5);
+    for (int n = 0; n < kIssues; ++n) {
+        const ReportIssue &issue = report.rows[n];
+        QCOMPARE(issue.span, n % 5 == 0 ? ReportIssue::Span::Open : ReportIssue::Span::Days);
+        if (n % 5 != 0)
+            QCOMPARE(issue.days, n % 8);
+    }
+    // The slowest (7 days) first in the export's order, the open ones last.
+    QCOMPARE(report.slowestFirst.first(), 7);
+    QCOMPARE(report.slowestFirst.last(), kIssues - 5);
+    QCOMPARE(report.statistics->maximum, 7);
+    QCOMPARE(report.histogram.size(), 8);
+}
+
+void TestSprintReport::analysis_stoppedFile_givesNothing_data()
+{
+    QTest::addColumn<qint64>("splitNear");
+    QTest::addColumn<int>("answersBeforeStop");
+    QTest::newRow("one thread") << ExportAnalysis::kOneThread << 0;
+    QTest::newRow("two threads, at once") << qint64(400) << 0;
+    QTest::newRow("two threads, once the first part is read") << qint64(400) << 1;
+}
+
 void TestSprintReport::analysis_stoppedFile_givesNothing()
 {
-    QVERIFY(
-        !ExportAnalysis::ofFile(exportPath(u"sprint.csv"_s), [](qint64, qint64) { return false; }));
+    QFETCH(qint64, splitNear);
+    QFETCH(int, answersBeforeStop);
+    int answers = 0;
+    QVERIFY(!ExportAnalysis::ofFile(
+        exportPath(u"sprint.csv"_s), [&](qint64, qint64) { return answers++ < answersBeforeStop; },
+        splitNear));
 }
 
 void TestSprintReport::analysis_unusableHeader_saysWhy_data()
@@ -470,9 +608,9 @@ void TestSprintReport::readCommon_text_readsAsTheGeneralReader()
     QByteArrayView generalName;
     const auto general = ExportDates::read(text, generalName);
     QByteArrayView commonName;
-    const auto fast = ExportDates::readCommon(text, commonName);
-    QCOMPARE(bool(fast), common);
-    if (fast)
+    WrittenDate fast;
+    QCOMPARE(ExportDates::readCommon(text, fast, commonName), common);
+    if (common)
         QCOMPARE(partsOf(fast, commonName), partsOf(general, generalName));
 }
 

@@ -1,6 +1,7 @@
 // Whole CSV records as Jira writes them, from memory and from a file read a piece at a time.
 #include "CsvRecordStream.h"
 #include "CsvScanner.h"
+#include "CsvSplitPoint.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -86,6 +87,10 @@ private Q_SLOTS:
     void nextRecord_moreToCome_waitsForTheRecordsEnd_data();
     void nextRecord_moreToCome_waitsForTheRecordsEnd();
     void recordStream_anyChunkSize_readsAsAWhole();
+    void recordStream_fromAnyRecord_readsTheRest();
+    void likelyRecordStart_text_followsTheQuotesAround_data();
+    void likelyRecordStart_text_followsTheQuotesAround();
+    void likelyRecordStart_wellFormedExport_findsTheNextRecordFromAnyByte();
     void keepFields_count_givesTheRestAsOneField_data();
     void keepFields_count_givesTheRestAsOneField();
     void keepOnly_wanted_givesStretchesAsOneField_data();
@@ -173,6 +178,87 @@ void TestCsvScanner::recordStream_anyChunkSize_readsAsAWhole()
     QCOMPARE(whole.size(), 5);
     for (qsizetype chunk = 1; chunk <= text.size() + 1; ++chunk)
         QCOMPARE(streamAll(text, chunk), whole);
+}
+
+// A stream begun inside the file where another stream's next record begins (bytesScanned, a
+// byte-order mark counted) reads the records that one still has to read, even one that begins
+// with the bytes of a mark.
+void TestCsvScanner::recordStream_fromAnyRecord_readsTheRest()
+{
+    const QByteArray text = "\xEF\xBB\xBFKey,Summary\r\nA-1,\"two\r\nlines\"\r\n\r\n"
+                            "\xEF\xBB\xBF"
+                            "A-2,x\rA-3,\"\"\"\"\nA-4,last";
+    const Records whole = scanAll(text);
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    CsvRecordStream stream(buffer, 4);
+    CsvFields fields;
+    for (qsizetype read = 1; read <= whole.size(); ++read) {
+        QVERIFY(stream.nextRecord(fields));
+        const QByteArray rest = text.sliced(stream.bytesScanned());
+        QBuffer restBuffer;
+        restBuffer.setData(rest);
+        restBuffer.open(QIODevice::ReadOnly);
+        CsvRecordStream restStream(restBuffer, 4);
+        restStream.startInsideFile();
+        QCOMPARE(readAll(restStream), whole.sliced(read));
+    }
+}
+
+void TestCsvScanner::likelyRecordStart_text_followsTheQuotesAround_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("start");
+    QTest::newRow("no quote") << QByteArray("ab,cd\r\nA-2") << qsizetype(7);
+    QTest::newRow("LF of a CRLF first") << QByteArray("\nA-2,x\n") << qsizetype(1);
+    QTest::newRow("CR-only line ends") << QByteArray("x\rA-2\r") << qsizetype(2);
+    QTest::newRow("inside: a quote after a field's character closes")
+        << QByteArray("two\nlines\",A-1\nA-2") << qsizetype(15);
+    QTest::newRow("outside: a quote after a comma opens")
+        << QByteArray("x,\"a\nb\",c\nA-2") << qsizetype(10);
+    QTest::newRow("doubled quotes are unclear, the next quote tells")
+        << QByteArray("a\n\"\"\"\",\"b\nc\"\nA-2") << qsizetype(2);
+    QTest::newRow("inside, doubled quotes then a closing one")
+        << QByteArray("a\n\"\"q\"\" done\",x\nA-2") << qsizetype(16);
+    QTest::newRow("the first byte a quote that opens")
+        << QByteArray("\"a\nb\",c\nA") << qsizetype(8);
+    QTest::newRow("a CR last, which an LF may follow") << QByteArray("abc\r") << qsizetype(-1);
+    QTest::newRow("no line end") << QByteArray("abc,def") << qsizetype(-1);
+    QTest::newRow("line ends only inside quotes") << QByteArray("a,\"b\nc\nd") << qsizetype(-1);
+    QTest::newRow("empty") << QByteArray() << qsizetype(-1);
+}
+
+void TestCsvScanner::likelyRecordStart_text_followsTheQuotesAround()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, start);
+    QCOMPARE(CsvSplitPoint::likelyRecordStart(text), start);
+}
+
+// In an export as Jira writes it, the guess from any byte is right, the next record's start, once
+// a quote's place tells: the last record's opening quote tells for a field that ends in a line
+// break.
+void TestCsvScanner::likelyRecordStart_wellFormedExport_findsTheNextRecordFromAnyByte()
+{
+    const QByteArray text = "Summary,Issue key,Description,Created\r\n"
+                            "\"Login fails, sometimes\",BRV-1,\"Steps:\r\n1. \"\"Log in\"\", then "
+                            "wait.\r\n2. \"\"Retry\"\",\r\nnow\",17/Feb/20 8:05 AM\r\n"
+                            "Plain,BRV-2,,18/Feb/20 9:00 AM\r\n"
+                            "\"\"\"Quoted\"\" title\",BRV-3,\"\",19/Feb/20\r\n"
+                            "\"a,\"\"b\"\"\",BRV-4,\"x\r\n\"\"\"\"\r\n\",20/Feb/20\r\n"
+                            "\"Last\",BRV-5,,21/Feb/20\r\n";
+    QList<qsizetype> starts;
+    CsvScanner scanner(text);
+    CsvFields fields;
+    while (scanner.nextRecord(fields))
+        starts.append(scanner.position());
+    QCOMPARE(starts.size(), 6);
+    for (qsizetype from = 1; from < starts[4]; ++from) {
+        const qsizetype next = *std::find_if(starts.cbegin(), starts.cend(),
+                                             [from](qsizetype start) { return start > from; });
+        QCOMPARE(from + CsvSplitPoint::likelyRecordStart(text.sliced(from)), next);
+    }
 }
 
 void TestCsvScanner::keepFields_count_givesTheRestAsOneField_data()
