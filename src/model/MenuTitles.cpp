@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <ranges>
 
 namespace {
 
@@ -62,36 +61,35 @@ QStringList sortedByFoldedKeys(const QCollator &collator, QStringList names)
     return sorted;
 }
 
-// Hands each key to take in the menus' order: sorted case-insensitively in the user's locale;
+// The dictionary's keys in the menus' order: sorted case-insensitively in the user's locale;
 // stable, so names equal but for letter case keep the dictionary's own order. Names all in ASCII,
 // as nearly all are, differ in letter case alone where their folded forms are equal, so a
 // case-insensitive comparison orders them as the folded keys do, without making a folded copy
-// and a key of each name. The dictionary's own order, by character codes, is often that order
-// already; its keys are then taken as they stand, without a sorted copy.
-template<typename Value, typename Take>
-void forEachKeyInMenuOrder(const QMap<QString, Value> &dictionary, Take take)
+// and a key of each name. Each step through a dictionary of a hundred thousand keys waits on
+// memory, so it is walked once, its keys checked as they are copied out; its own order, by
+// character codes, is nearly always the menus' already.
+template<typename Value> QStringList keysInMenuOrder(const QMap<QString, Value> &dictionary)
 {
-    const auto keys = std::ranges::subrange(dictionary.keyBegin(), dictionary.keyEnd());
     QCollator collator;
-    if (!std::ranges::all_of(keys, isAscii)) {
-        for (QString &name : sortedByFoldedKeys(collator, dictionary.keys()))
-            take(std::move(name));
-        return;
-    }
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const bool codeOrder = collator.locale().language() == QLocale::C;
     const auto before = [&collator, codeOrder](const QString &a, const QString &b) {
         return (codeOrder ? compareAsciiIgnoringCase(a, b) : collator.compare(a, b)) < 0;
     };
-    if (std::ranges::is_sorted(keys, before)) {
-        for (const QString &name : keys)
-            take(QString(name));
-        return;
+    QStringList names;
+    names.reserve(dictionary.size());
+    bool ascii = true;
+    bool inOrder = true;
+    for (auto key = dictionary.keyBegin(); key != dictionary.keyEnd(); ++key) {
+        ascii = ascii && isAscii(*key);
+        inOrder = inOrder && (!ascii || names.isEmpty() || !before(*key, names.back()));
+        names.append(*key);
     }
-    QStringList names = dictionary.keys();
-    std::stable_sort(names.begin(), names.end(), before);
-    for (QString &name : names)
-        take(std::move(name));
+    if (!ascii)
+        return sortedByFoldedKeys(QCollator(), std::move(names));
+    if (!inOrder)
+        std::stable_sort(names.begin(), names.end(), before);
+    return names;
 }
 
 // Which rows hold a title that a later row holds too. Titles are told apart by a table of their
@@ -159,13 +157,13 @@ MenuTitles MenuTitles::ofTemplates(const std::optional<StringDictionary> &templa
     titles.rows.reserve(size_t(templates->size() + templates->size() / 16));
     // Moved into the rows, the names keep their characters where the views see them.
     QStringView previous;
-    forEachKeyInMenuOrder(*templates, [&titles, &previous](QString name) {
+    for (QString &name : keysInMenuOrder(*templates)) {
         const QStringView current(name);
         if (!titles.rows.empty() && current.left(4) != previous.left(4))
             titles.rows.emplace_back(std::nullopt);
         titles.rows.emplace_back(std::move(name));
         previous = current;
-    });
+    }
     titles.longestTitle = longestOf(titles.rows);
     return titles;
 }
@@ -179,12 +177,11 @@ MenuTitles MenuTitles::ofUsers(const std::optional<JiraUsersDictionary> &users)
     for (const StringDictionary &group : *users)
         rows += size_t(group.size()) + 1;
     titles.rows.reserve(rows);
-    forEachKeyInMenuOrder(*users, [&titles, &users](const QString &group) {
-        forEachKeyInMenuOrder(*users->constFind(group), [&titles](QString name) {
+    for (const QString &group : keysInMenuOrder(*users)) {
+        for (QString &name : keysInMenuOrder(*users->constFind(group)))
             titles.rows.emplace_back(std::move(name));
-        });
         titles.rows.emplace_back(std::nullopt);
-    });
+    }
     titles.rows = withoutEarlierDuplicates(std::move(titles.rows));
     titles.longestTitle = longestOf(titles.rows);
     return titles;
