@@ -64,6 +64,9 @@ void ConfigReloadTest::edit_whileRunning_isTakenOrKeepsTheSettingsFromBefore()
     LogCapture log;
     BrevantModel model;
     model.loadQueryTextD();
+    // Taken in before the edit, as the main window takes them while it is built: a file still
+    // being read when the edit lands could give the edited text at once, and no change after.
+    model.siteURLD();
     QVariantMap notified;
     model.addObserver(this, [&notified](const ModelNotification &notification) {
         notified.insert(notification.userInfo);
