@@ -10,23 +10,22 @@ namespace {
 
 template<typename Dictionary> using Titled = ConfigurationLoad::Titled<Dictionary>;
 
-std::optional<Titled<StringDictionary>> readTemplates(const QString &path)
+// Reads a dictionary and works out its menu's titles on the same thread.
+template<typename Dictionary, std::optional<Dictionary> (*read)(const QString &),
+         MenuTitles (*titlesOf)(const std::optional<Dictionary> &)>
+std::optional<Titled<Dictionary>> readTitled(const QString &path)
 {
-    std::optional<StringDictionary> templates = readStringDictionary(path);
-    if (!templates)
+    std::optional<Dictionary> dictionary = read(path);
+    if (!dictionary)
         return std::nullopt;
-    auto titles = std::make_shared<const MenuTitles>(MenuTitles::ofTemplates(templates));
-    return Titled<StringDictionary>{std::move(*templates), std::move(titles)};
+    auto titles = std::make_shared<const MenuTitles>(titlesOf(dictionary));
+    return Titled<Dictionary>{std::move(*dictionary), std::move(titles)};
 }
 
-std::optional<Titled<JiraUsersDictionary>> readUsers(const QString &path)
-{
-    std::optional<JiraUsersDictionary> users = readJiraUsersDictionary(path);
-    if (!users)
-        return std::nullopt;
-    auto titles = std::make_shared<const MenuTitles>(MenuTitles::ofUsers(users));
-    return Titled<JiraUsersDictionary>{std::move(*users), std::move(titles)};
-}
+constexpr auto readTemplates =
+    readTitled<StringDictionary, readStringDictionary, MenuTitles::ofTemplates>;
+constexpr auto readUsers =
+    readTitled<JiraUsersDictionary, readJiraUsersDictionary, MenuTitles::ofUsers>;
 
 // A file that was there but did not read leaves no dictionary and an empty menu.
 template<typename Dictionary>
