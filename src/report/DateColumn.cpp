@@ -18,6 +18,17 @@ constexpr int kLastMonth = 12;
 // No zone lies more than 18 hours from UTC.
 constexpr qint64 kMsecsBias = 18LL * 60 * 60 * 1000;
 constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
+// Where a packed value's parts begin (see DateColumn::Value).
+constexpr int kYearShift = 4;
+constexpr int kFirstShift = 18;
+constexpr int kSecondShift = 25;
+constexpr int kMsecsShift = 32;
+constexpr quint64 kSecondMask = quint64(0x7F) << kSecondShift;
+
+quint64 secondOf(quint64 value)
+{
+    return (value >> kSecondShift) & 0x7F;
+}
 
 QString tr(const char *text)
 {
@@ -109,9 +120,9 @@ void DateColumn::append(DateColumn &&later)
         namesMove = namesMove || nameOfLater[name] != name;
     for (auto value = mValues.begin() + valuesBefore; namesMove && value != mValues.end();
          ++value) {
-        if (static_cast<Kind>(value->kind) == Kind::Date &&
-            static_cast<WrittenDate::Form>(value->form) == WrittenDate::Form::Named)
-            value->second = nameOfLater[value->second];
+        if (kindOf(*value) == Kind::Date && formOf(*value) == WrittenDate::Form::Named)
+            *value = (*value & ~kSecondMask) |
+                     Value(nameOfLater[secondOf(*value)]) << kSecondShift;
     }
     mDayFirstSeen = mDayFirstSeen || later.mDayFirstSeen;
     mMonthFirstSeen = mMonthFirstSeen || later.mMonthFirstSeen;
@@ -126,14 +137,10 @@ void DateColumn::append(DateColumn &&later)
 
 DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
 {
-    Value value{};
-    value.kind = static_cast<quint64>(kind);
-    value.form = static_cast<quint64>(date.form);
-    value.year = static_cast<quint64>(date.year);
-    value.first = date.first;
-    value.second = date.form == WrittenDate::Form::Named ? name : date.second;
-    value.msecs = static_cast<quint64>(date.msecsOfDay + kMsecsBias);
-    return value;
+    const quint64 second = date.form == WrittenDate::Form::Named ? name : date.second;
+    return Value(kind) | Value(date.form) << 2 | Value(date.year & 0x3FFF) << kYearShift |
+           Value(date.first & 0x7F) << kFirstShift | (second & 0x7F) << kSecondShift |
+           (Value(date.msecsOfDay + kMsecsBias) & 0xFFFFFFFF) << kMsecsShift;
 }
 
 int DateColumn::nameIndex(QByteArrayView name)
@@ -220,7 +227,8 @@ void DateColumn::noteUnreadable()
 {
     qsizetype unreadable = 0;
     qsizetype read = 0;
-    for (const qint64 instant : std::as_const(mInstants)) {
+    for (const Value value : std::as_const(mValues)) {
+        const auto instant = static_cast<qint64>(value);
         if (instant != kBlank)
             ++(instant == kNoDate ? unreadable : read);
     }
@@ -249,16 +257,14 @@ void DateColumn::noteUnreadable()
 
 void DateColumn::measureInstants()
 {
-    mInstants.clear();
-    mInstants.reserve(mValues.size());
     // A column's dates mostly come in runs of one month, whose first day is worked out once.
     CalendarDay month{-1, -1, 0, 0};
     qint64 monthStart = 0;
     int monthDays = 0;
-    for (const Value &value : std::as_const(mValues)) {
+    for (Value &value : mValues) {
         const auto day = calendarDayOf(value);
         if (!day) {
-            mInstants.append(static_cast<Kind>(value.kind) == Kind::Blank ? kBlank : kNoDate);
+            value = static_cast<Value>(kindOf(value) == Kind::Blank ? kBlank : kNoDate);
             continue;
         }
         if (day->year != month.year || day->month != month.month) {
@@ -266,24 +272,22 @@ void DateColumn::measureInstants()
             monthStart = ExportDates::instant(day->year, day->month, 1, 0).value_or(0);
             monthDays = ExportDates::daysInMonth(day->year, day->month);
         }
-        mInstants.append(day->day < 1 || day->day > monthDays
-                             ? kNoDate
-                             : monthStart + (day->day - 1) * kMsecsPerDay + day->msecsOfDay);
+        value = static_cast<Value>(day->day < 1 || day->day > monthDays
+                                       ? kNoDate
+                                       : monthStart + (day->day - 1) * kMsecsPerDay +
+                                             day->msecsOfDay);
     }
-    mValues = QList<Value>();
 }
 
-std::optional<DateColumn::CalendarDay> DateColumn::calendarDayOf(const Value &at) const
+std::optional<DateColumn::CalendarDay> DateColumn::calendarDayOf(Value at) const
 {
-    if (static_cast<Kind>(at.kind) != Kind::Date)
+    if (kindOf(at) != Kind::Date)
         return std::nullopt;
-    // Read from the packed value field by field: a date unpacked into memory a part at a time
-    // and loaded again whole stalls on every value.
-    const auto year = static_cast<int>(at.year);
-    const auto first = static_cast<int>(at.first);
-    const auto second = static_cast<int>(at.second);
-    const auto msecs = static_cast<qint32>(static_cast<qint64>(at.msecs) - kMsecsBias);
-    switch (static_cast<WrittenDate::Form>(at.form)) {
+    const auto year = static_cast<int>((at >> kYearShift) & 0x3FFF);
+    const auto first = static_cast<int>((at >> kFirstShift) & 0x7F);
+    const auto second = static_cast<int>(secondOf(at));
+    const auto msecs = static_cast<qint32>(static_cast<qint64>(at >> kMsecsShift) - kMsecsBias);
+    switch (formOf(at)) {
     case WrittenDate::Form::YearFirst:
         return CalendarDay{year, first, second, msecs};
     case WrittenDate::Form::Numeric:

@@ -48,11 +48,11 @@ public:
     void resolve(const QLocale &preferred, Order otherColumn);
 
     // Valid once resolved, as is instant.
-    bool isBlank(qsizetype value) const { return mInstants[value] == kBlank; }
+    bool isBlank(qsizetype value) const { return instantAt(value) == kBlank; }
     // The value as an instant (see ExportDates::instant); nothing for a value that is no date.
     std::optional<qint64> instant(qsizetype value) const
     {
-        const qint64 instant = mInstants[value];
+        const qint64 instant = instantAt(value);
         return instant == kBlank || instant == kNoDate ? std::nullopt
                                                        : std::optional<qint64>(instant);
     }
@@ -66,19 +66,18 @@ private:
         Unreadable,
         Date
     };
-    // One value in eight bytes, as a column keeps one for every issue of an export.
-    struct Value
-    {
-        quint64 kind : 2;
-        quint64 form : 2;
-        quint64 year : 14;
-        quint64 first : 7;
-        // The second number, or for a named date its name's index among the column's names.
-        quint64 second : 7;
-        // Milliseconds after midnight, 18 hours added, so that no zone makes them negative.
-        quint64 msecs : 28;
-    };
+    // One value in eight bytes, as a column keeps one for every issue of an export: from the
+    // lowest bit, its kind (2 bits), form (2), year (14), first number (7), second number or for
+    // a named date its name's index among the column's names (7), and milliseconds after
+    // midnight with 18 hours added, so that no zone makes them negative (28).
+    using Value = quint64;
+    qint64 instantAt(qsizetype value) const { return static_cast<qint64>(mValues[value]); }
     static Value packed(Kind kind, const WrittenDate &date = {}, quint16 name = 0);
+    static Kind kindOf(Value value) { return static_cast<Kind>(value & 0x3); }
+    static WrittenDate::Form formOf(Value value)
+    {
+        return static_cast<WrittenDate::Form>((value >> 2) & 0x3);
+    }
 
     // Instants that no date has, for a blank value and for a value that is no date.
     static constexpr qint64 kBlank = std::numeric_limits<qint64>::min();
@@ -93,8 +92,8 @@ private:
     };
     // The value's year, month and day, once the column is resolved; nothing for a value that is
     // no date. The day may be one the month lacks.
-    std::optional<CalendarDay> calendarDayOf(const Value &value) const;
-    // Every value as its instant, each worked out once; the values' room is given back.
+    std::optional<CalendarDay> calendarDayOf(Value value) const;
+    // Every value as its instant, each worked out once, in the value's own place.
     void measureInstants();
     // The index of the month's name among the column's, added if new; -1 past kMostNames. A
     // plain number: an optional one is stored in two parts and loaded again as one, which
@@ -106,8 +105,9 @@ private:
     void noteUnreadable();
 
     QString mTitle;
+    // The values as added; once resolved, each one's instant in its place, so that a long column
+    // never needs room for both.
     QList<Value> mValues;
-    QList<qint64> mInstants;
     // The month names as written, and the index of each in mNames, its folded form.
     QList<QByteArray> mWrittenNames;
     QList<quint16> mNameOfWritten;

@@ -331,16 +331,25 @@ bool ExportAnalysis::append(ExportAnalysis &&later)
         return false;
     mReport.issues += later.mReport.issues;
     const qsizetype textsBefore = mReport.rowTexts.size();
-    mReport.rowTexts.append(later.mReport.rowTexts);
-    // Each list goes as soon as it is copied, so that no more than one is held twice.
-    later.mReport.rowTexts = QByteArray();
-    const qsizetype rowsBefore = mReport.rows.size();
-    mReport.rows.append(later.mReport.rows);
-    later.mReport.rows = QList<ReportIssue>();
-    for (auto issue = mReport.rows.begin() + rowsBefore; issue != mReport.rows.end(); ++issue)
-        issue->textAt += textsBefore;
-    mStartDates.append(std::move(later.mStartDates));
-    mEndDates.append(std::move(later.mEndDates));
+    // The copies land on memory not touched before, whose first touch costs more than the copy:
+    // the texts go on one thread, the rows and dates on the other. Each list goes as soon as it
+    // is copied, so that no more than one is held twice on each.
+    bothAtOnce(
+        later.mReport.rows.size(),
+        [&] {
+            mReport.rowTexts.append(later.mReport.rowTexts);
+            later.mReport.rowTexts = QByteArray();
+        },
+        [&] {
+            const qsizetype rowsBefore = mReport.rows.size();
+            mReport.rows.append(later.mReport.rows);
+            later.mReport.rows = QList<ReportIssue>();
+            for (auto issue = mReport.rows.begin() + rowsBefore; issue != mReport.rows.end();
+                 ++issue)
+                issue->textAt += textsBefore;
+            mStartDates.append(std::move(later.mStartDates));
+            mEndDates.append(std::move(later.mEndDates));
+        });
     return true;
 }
 
