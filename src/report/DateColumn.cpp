@@ -76,7 +76,7 @@ void DateColumn::add(QByteArrayView text)
     if (ExportDates::readCommon(text, common, monthName)) {
         date = common;
     } else if (text.trimmed().isEmpty()) {
-        mValues.append(packed(Kind::Blank));
+        mValues.push_back(packed(Kind::Blank));
         return;
     } else {
         date = ExportDates::read(text, monthName);
@@ -84,7 +84,7 @@ void DateColumn::add(QByteArrayView text)
     const int name = date && date->form == WrittenDate::Form::Named ? nameIndex(monthName) : 0;
     if (!date || name < 0) {
         keepSample(mUnreadableSample, text);
-        mValues.append(packed(Kind::Unreadable));
+        mValues.push_back(packed(Kind::Unreadable));
         return;
     }
     if (date->form == WrittenDate::Form::Numeric) {
@@ -94,7 +94,7 @@ void DateColumn::add(QByteArrayView text)
     } else if (date->form == WrittenDate::Form::Named) {
         keepSample(mNamedSample, text);
     }
-    mValues.append(packed(Kind::Date, *date, static_cast<quint16>(name)));
+    mValues.push_back(packed(Kind::Date, *date, static_cast<quint16>(name)));
 }
 
 bool DateColumn::canAppend(const DateColumn &later) const
@@ -112,17 +112,16 @@ void DateColumn::append(DateColumn &&later)
     for (qsizetype written = 0; written < later.mWrittenNames.size(); ++written)
         nameOfLater[later.mNameOfWritten[written]] =
             static_cast<quint16>(nameIndex(later.mWrittenNames[written]));
-    const qsizetype valuesBefore = mValues.size();
-    mValues.append(later.mValues);
-    later.mValues = QList<Value>();
+    const auto valuesBefore = static_cast<qsizetype>(mValues.size());
+    mValues.insert(mValues.end(), later.mValues.cbegin(), later.mValues.cend());
+    later.mValues = std::vector<Value>();
     bool namesMove = false;
     for (qsizetype name = 0; name < nameOfLater.size(); ++name)
         namesMove = namesMove || nameOfLater[name] != name;
     for (auto value = mValues.begin() + valuesBefore; namesMove && value != mValues.end();
          ++value) {
         if (kindOf(*value) == Kind::Date && formOf(*value) == WrittenDate::Form::Named)
-            *value = (*value & ~kSecondMask) |
-                     Value(nameOfLater[secondOf(*value)]) << kSecondShift;
+            *value = (*value & ~kSecondMask) | Value(nameOfLater[secondOf(*value)]) << kSecondShift;
     }
     mDayFirstSeen = mDayFirstSeen || later.mDayFirstSeen;
     mMonthFirstSeen = mMonthFirstSeen || later.mMonthFirstSeen;
@@ -272,10 +271,10 @@ void DateColumn::measureInstants()
             monthStart = ExportDates::instant(day->year, day->month, 1, 0).value_or(0);
             monthDays = ExportDates::daysInMonth(day->year, day->month);
         }
-        value = static_cast<Value>(day->day < 1 || day->day > monthDays
-                                       ? kNoDate
-                                       : monthStart + (day->day - 1) * kMsecsPerDay +
-                                             day->msecsOfDay);
+        value =
+            static_cast<Value>(day->day < 1 || day->day > monthDays
+                                   ? kNoDate
+                                   : monthStart + (day->day - 1) * kMsecsPerDay + day->msecsOfDay);
     }
 }
 

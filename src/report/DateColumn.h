@@ -13,6 +13,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 class DateColumn
 {
@@ -31,7 +32,7 @@ public:
     explicit DateColumn(QString title = {});
 
     // Makes room for that many values in all, so that a long column grows without copies.
-    void reserve(qsizetype values) { mValues.reserve(values); }
+    void reserve(qsizetype values) { mValues.reserve(static_cast<size_t>(values)); }
     // Reads the column's next value, its quotes removed; values are numbered from 0 as added.
     void add(QByteArrayView text);
     // Whether append can take the later part's values: their month names all fit beside this
@@ -71,7 +72,10 @@ private:
     // a named date its name's index among the column's names (7), and milliseconds after
     // midnight with 18 hours added, so that no zone makes them negative (28).
     using Value = quint64;
-    qint64 instantAt(qsizetype value) const { return static_cast<qint64>(mValues[value]); }
+    qint64 instantAt(qsizetype value) const
+    {
+        return static_cast<qint64>(mValues[static_cast<size_t>(value)]);
+    }
     static Value packed(Kind kind, const WrittenDate &date = {}, quint16 name = 0);
     static Kind kindOf(Value value) { return static_cast<Kind>(value & 0x3); }
     static WrittenDate::Form formOf(Value value)
@@ -106,8 +110,8 @@ private:
 
     QString mTitle;
     // The values as added; once resolved, each one's instant in its place, so that a long column
-    // never needs room for both.
-    QList<Value> mValues;
+    // never needs room for both. A plain vector, as adding to it is a step of every record.
+    std::vector<Value> mValues;
     // The month names as written, and the index of each in mNames, its folded form.
     QList<QByteArray> mWrittenNames;
     QList<quint16> mNameOfWritten;

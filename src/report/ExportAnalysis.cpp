@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <vector>
 
 namespace {
@@ -132,6 +133,38 @@ ReportIssue::Span spanOf(std::optional<qint64> started, std::optional<qint64> en
         return ReportIssue::Span::Unusable;
     days = static_cast<qint32>(roundedDays(*ended - *started));
     return ReportIssue::Span::Days;
+}
+
+// How many of a stretch of rows have a span of days, are open, or have no span.
+struct SpanCounts
+{
+    qsizetype done = 0;
+    qsizetype open = 0;
+    qsizetype unusable = 0;
+};
+
+// Gives each row its span, the first being the dates' row firstRow.
+SpanCounts measureRows(std::span<ReportIssue> rows, qsizetype firstRow, const DateColumn &starts,
+                       const DateColumn &ends)
+{
+    SpanCounts counts;
+    qsizetype row = firstRow;
+    for (ReportIssue &issue : rows) {
+        issue.span = spanOf(starts.instant(row), ends.instant(row), ends.isBlank(row), issue.days);
+        ++row;
+        switch (issue.span) {
+        case ReportIssue::Span::Days:
+            ++counts.done;
+            break;
+        case ReportIssue::Span::Open:
+            ++counts.open;
+            break;
+        case ReportIssue::Span::Unusable:
+            ++counts.unusable;
+            break;
+        }
+    }
+    return counts;
 }
 
 // Does both, side by side for a report of enough rows to repay starting a thread.
@@ -364,22 +397,22 @@ void ExportAnalysis::measureSpans()
         mReport.rows.size(), [&] { mStartDates.resolve(QLocale(preferred), endOrder); },
         [&] { mEndDates.resolve(preferred, startOrder); });
     mReport.notes = mStartDates.notes() + mEndDates.notes();
-    for (qsizetype row = 0; row < mReport.rows.size(); ++row) {
-        ReportIssue &issue = mReport.rows[row];
-        issue.span = spanOf(mStartDates.instant(row), mEndDates.instant(row),
-                            mEndDates.isBlank(row), issue.days);
-        switch (issue.span) {
-        case ReportIssue::Span::Days:
-            ++mReport.done;
-            break;
-        case ReportIssue::Span::Open:
-            ++mReport.open;
-            break;
-        case ReportIssue::Span::Unusable:
-            ++mReport.unusable;
-            break;
-        }
-    }
+    // Each row is measured on its own, so each thread measures half of them.
+    const std::span<ReportIssue> rows(mReport.rows.data(), mReport.rows.size());
+    const std::span<ReportIssue> firstHalf = rows.first(rows.size() / 2);
+    SpanCounts firstCounts;
+    SpanCounts secondCounts;
+    bothAtOnce(
+        mReport.rows.size(),
+        [&] { firstCounts = measureRows(firstHalf, 0, mStartDates, mEndDates); },
+        [&] {
+            secondCounts =
+                measureRows(rows.subspan(firstHalf.size()),
+                            static_cast<qsizetype>(firstHalf.size()), mStartDates, mEndDates);
+        });
+    mReport.done = firstCounts.done + secondCounts.done;
+    mReport.open = firstCounts.open + secondCounts.open;
+    mReport.unusable = firstCounts.unusable + secondCounts.unusable;
     // Their values are spans now; the room goes to the statistics.
     mStartDates = DateColumn();
     mEndDates = DateColumn();
