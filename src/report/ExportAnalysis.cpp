@@ -18,7 +18,8 @@ namespace {
 
 // More bars than this make a histogram hard to read; wider bars are used instead.
 constexpr qint64 kMostBars = 20;
-// Spans of up to this many days are ordered by counting, whatever the number of rows.
+// Rows are ordered and their days sorted by counting while no span is this many days long; a
+// longer one, from dates far apart, has them sorted by comparison.
 constexpr qint64 kMostCountedPlaces = qint64(1) << 16;
 // How much of an export is read before its number of issues is guessed from it.
 constexpr qint64 kSampleBytes = qint64(1) << 20;
@@ -86,26 +87,101 @@ QList<qint32> sortedSlowestFirst(const QList<ReportIssue> &rows)
     return order;
 }
 
-// Slowest first, then open issues, then those without a span; ties in the export's order. Spans
-// are whole days over a short range, so the rows are counted into one place per day and laid out
-// in one pass, in the export's order within a day; a range far wider than the rows is sorted.
-QList<qint32> slowestFirstOf(const QList<ReportIssue> &rows)
+// A row's place in the slowest-first order, counted from the end: 0 for a row without a span, 1
+// for an open issue, 2 and up for a span of days.
+qint64 placeOf(const ReportIssue &issue)
 {
-    qint64 slowest = 0;
-    for (const ReportIssue &issue : rows)
-        slowest = std::max(slowest, slownessOf(issue));
-    // Places from the slowest day down to 0 days, then open, then without a span.
-    const qint64 places = slowest + 3;
-    if (places > std::max<qint64>(rows.size(), kMostCountedPlaces))
+    return slownessOf(issue) + 2;
+}
+
+// How many rows a stretch of rows holds of each kind, and at each place while the places are few
+// enough to count (else places is empty and countable false).
+struct SpanCounts
+{
+    qsizetype done = 0;
+    qsizetype open = 0;
+    qsizetype unusable = 0;
+    std::vector<qsizetype> places;
+    bool countable = true;
+
+    void count(const ReportIssue &issue)
+    {
+        switch (issue.span) {
+        case ReportIssue::Span::Days:
+            ++done;
+            break;
+        case ReportIssue::Span::Open:
+            ++open;
+            break;
+        case ReportIssue::Span::Unusable:
+            ++unusable;
+            break;
+        }
+        if (!countable)
+            return;
+        const auto place = static_cast<size_t>(placeOf(issue));
+        if (place >= static_cast<size_t>(kMostCountedPlaces)) {
+            countable = false;
+            places = {};
+            return;
+        }
+        if (place >= places.size())
+            places.resize(place + 1, 0);
+        ++places[place];
+    }
+
+    void add(const SpanCounts &other)
+    {
+        done += other.done;
+        open += other.open;
+        unusable += other.unusable;
+        countable = countable && other.countable;
+        if (!countable) {
+            places = {};
+            return;
+        }
+        places.resize(std::max(places.size(), other.places.size()), 0);
+        for (size_t place = 0; place < other.places.size(); ++place)
+            places[place] += other.places[place];
+    }
+};
+
+// Slowest first, then open issues, then those without a span; ties in the export's order. Spans
+// are whole days over a short range, so the rows counted into one place per day are laid out in
+// one pass, in the export's order within a day; a range too wide to count is sorted.
+QList<qint32> slowestFirstOf(const QList<ReportIssue> &rows, const SpanCounts &counts)
+{
+    if (!counts.countable)
         return sortedSlowestFirst(rows);
-    std::vector<qint32> start(static_cast<size_t>(places) + 1, 0);
-    for (const ReportIssue &issue : rows)
-        ++start[static_cast<size_t>(slowest - slownessOf(issue) + 1)];
-    std::partial_sum(start.begin(), start.end(), start.begin());
+    // Where each place's rows begin, the highest place first.
+    std::vector<qsizetype> start(counts.places.size(), 0);
+    qsizetype next = 0;
+    for (size_t place = counts.places.size(); place-- > 0;) {
+        start[place] = next;
+        next += counts.places[place];
+    }
     QList<qint32> order(rows.size());
     for (qint32 row = 0; row < rows.size(); ++row)
-        order[start[static_cast<size_t>(slowest - slownessOf(rows[row]))]++] = row;
+        order[start[static_cast<size_t>(placeOf(rows[row]))]++] = row;
     return order;
+}
+
+// The days of the rows with a span of days, from the shortest.
+QList<qint64> sortedDaysOf(const QList<ReportIssue> &rows, const SpanCounts &counts)
+{
+    QList<qint64> days;
+    days.reserve(counts.done);
+    if (!counts.countable) {
+        for (const ReportIssue &issue : rows) {
+            if (issue.span == ReportIssue::Span::Days)
+                days.append(issue.days);
+        }
+        std::sort(days.begin(), days.end());
+        return days;
+    }
+    for (size_t place = 2; place < counts.places.size(); ++place)
+        days.insert(days.size(), counts.places[place], static_cast<qint64>(place - 2));
+    return days;
 }
 
 QList<HistogramBin> histogramOf(const QList<qint64> &days)
@@ -135,13 +211,18 @@ ReportIssue::Span spanOf(std::optional<qint64> started, std::optional<qint64> en
     return ReportIssue::Span::Days;
 }
 
-// How many of a stretch of rows have a span of days, are open, or have no span.
-struct SpanCounts
+// Does both, side by side for a report of enough rows to repay starting a thread.
+void bothAtOnce(qsizetype rows, const std::function<void()> &first,
+                const std::function<void()> &second)
 {
-    qsizetype done = 0;
-    qsizetype open = 0;
-    qsizetype unusable = 0;
-};
+    if (rows >= kLeastRowsSideBySide) {
+        TwoTasks::run(first, second);
+        return;
+    }
+
+    first();
+    second();
+}
 
 // Gives each row its span, the first being the dates' row firstRow.
 SpanCounts measureRows(std::span<ReportIssue> rows, qsizetype firstRow, const DateColumn &starts,
@@ -152,31 +233,26 @@ SpanCounts measureRows(std::span<ReportIssue> rows, qsizetype firstRow, const Da
     for (ReportIssue &issue : rows) {
         issue.span = spanOf(starts.instant(row), ends.instant(row), ends.isBlank(row), issue.days);
         ++row;
-        switch (issue.span) {
-        case ReportIssue::Span::Days:
-            ++counts.done;
-            break;
-        case ReportIssue::Span::Open:
-            ++counts.open;
-            break;
-        case ReportIssue::Span::Unusable:
-            ++counts.unusable;
-            break;
-        }
+        counts.count(issue);
     }
     return counts;
 }
 
-// Does both, side by side for a report of enough rows to repay starting a thread.
-void bothAtOnce(qsizetype rows, const std::function<void()> &first,
-                const std::function<void()> &second)
+// Gives every row its span, each thread half of them, as each row is measured on its own.
+SpanCounts measuredRows(QList<ReportIssue> &rows, const DateColumn &starts, const DateColumn &ends)
 {
-    if (rows >= kLeastRowsSideBySide) {
-        TwoTasks::run(first, second);
-        return;
-    }
-    first();
-    second();
+    const std::span<ReportIssue> all(rows.data(), rows.size());
+    const std::span<ReportIssue> firstHalf = all.first(all.size() / 2);
+    SpanCounts counts;
+    SpanCounts laterCounts;
+    bothAtOnce(
+        rows.size(), [&] { counts = measureRows(firstHalf, 0, starts, ends); },
+        [&] {
+            laterCounts = measureRows(all.subspan(firstHalf.size()),
+                                      static_cast<qsizetype>(firstHalf.size()), starts, ends);
+        });
+    counts.add(laterCounts);
+    return counts;
 }
 
 // Where the records of the later of two parts begin: the first record start after splitNear, as
@@ -386,8 +462,8 @@ bool ExportAnalysis::append(ExportAnalysis &&later)
     return true;
 }
 
-// The dates mean what their whole columns say, so spans are measured once every record is in.
-void ExportAnalysis::measureSpans()
+// The dates mean what their whole columns say, so they are read once every record is in.
+void ExportAnalysis::resolveDates()
 {
     const QLocale preferred;
     const DateColumn::Order startOrder = mStartDates.evidence();
@@ -397,41 +473,24 @@ void ExportAnalysis::measureSpans()
         mReport.rows.size(), [&] { mStartDates.resolve(QLocale(preferred), endOrder); },
         [&] { mEndDates.resolve(preferred, startOrder); });
     mReport.notes = mStartDates.notes() + mEndDates.notes();
-    // Each row is measured on its own, so each thread measures half of them.
-    const std::span<ReportIssue> rows(mReport.rows.data(), mReport.rows.size());
-    const std::span<ReportIssue> firstHalf = rows.first(rows.size() / 2);
-    SpanCounts firstCounts;
-    SpanCounts secondCounts;
-    bothAtOnce(
-        mReport.rows.size(),
-        [&] { firstCounts = measureRows(firstHalf, 0, mStartDates, mEndDates); },
-        [&] {
-            secondCounts =
-                measureRows(rows.subspan(firstHalf.size()),
-                            static_cast<qsizetype>(firstHalf.size()), mStartDates, mEndDates);
-        });
-    mReport.done = firstCounts.done + secondCounts.done;
-    mReport.open = firstCounts.open + secondCounts.open;
-    mReport.unusable = firstCounts.unusable + secondCounts.unusable;
-    // Their values are spans now; the room goes to the statistics.
-    mStartDates = DateColumn();
-    mEndDates = DateColumn();
 }
 
 SprintReport ExportAnalysis::finish()
 {
-    measureSpans();
+    resolveDates();
+    const SpanCounts counts = measuredRows(mReport.rows, mStartDates, mEndDates);
+    mReport.done = counts.done;
+    mReport.open = counts.open;
+    mReport.unusable = counts.unusable;
+    // Their values are spans now; the room goes to the order and the statistics.
+    mStartDates = DateColumn();
+    mEndDates = DateColumn();
     bothAtOnce(
-        mReport.rows.size(), [this] { mReport.slowestFirst = slowestFirstOf(mReport.rows); },
-        [this] {
-            QList<qint64> days;
-            days.reserve(mReport.done);
-            for (const ReportIssue &issue : std::as_const(mReport.rows)) {
-                if (issue.span == ReportIssue::Span::Days)
-                    days.append(issue.days);
-            }
+        mReport.rows.size(), [&] { mReport.slowestFirst = slowestFirstOf(mReport.rows, counts); },
+        [&] {
+            const QList<qint64> days = sortedDaysOf(mReport.rows, counts);
             mReport.histogram = histogramOf(days);
-            mReport.statistics = SpanStatistics::of(std::move(days));
+            mReport.statistics = SpanStatistics::ofSorted(days);
         });
     return std::move(mReport);
 }

@@ -50,7 +50,7 @@ public:
     SprintReport finish();
 
 private:
-    void measureSpans();
+    void resolveDates();
     enum class Stop
     {
         AtEnd,

@@ -35,6 +35,13 @@ std::optional<SpanStatistics> SpanStatistics::of(QList<qint64> days)
     if (days.isEmpty())
         return std::nullopt;
     sortDays(days);
+    return ofSorted(days);
+}
+
+std::optional<SpanStatistics> SpanStatistics::ofSorted(const QList<qint64> &days)
+{
+    if (days.isEmpty())
+        return std::nullopt;
     SpanStatistics statistics;
     statistics.median = percentileInclusive(days, 50);
     statistics.percentile85 = percentileInclusive(days, 85);

@@ -18,4 +18,6 @@ struct SpanStatistics
 
     // Nothing for no days.
     static std::optional<SpanStatistics> of(QList<qint64> days);
+    // The same for days sorted from the shortest.
+    static std::optional<SpanStatistics> ofSorted(const QList<qint64> &days);
 };

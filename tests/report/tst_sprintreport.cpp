@@ -117,6 +117,7 @@ private Q_SLOTS:
     void analysis_splitAnywhere_givesTheOneThreadReport();
     void analysis_splitFile_tellsProgressToItsEnd();
     void analysis_manyIssues_eachKeepsItsOwnSpan();
+    void analysis_daysFarApart_giveTheSortedStatistics();
     void analysis_stoppedFile_givesNothing_data();
     void analysis_stoppedFile_givesNothing();
     void analysis_unusableHeader_saysWhy_data();
@@ -435,6 +436,22 @@ void TestSprintReport::analysis_manyIssues_eachKeepsItsOwnSpan()
     QCOMPARE(report.slowestFirst.last(), kIssues - 5);
     QCOMPARE(report.statistics->maximum, 7);
     QCOMPARE(report.histogram.size(), 8);
+    // 4,000 each of 0 to 7 days: ranks 15,999.5 and 27,199.15 of 32,000.
+    QCOMPARE(report.statistics->median, 3.5);
+    QCOMPARE(report.statistics->percentile85, 6.0);
+    QCOMPARE(report.statistics->mean, 3.5);
+}
+
+void TestSprintReport::analysis_daysFarApart_giveTheSortedStatistics()
+{
+    // Too many days apart to be counted day by day, and not in order.
+    const SprintReport report = ExportAnalysis::ofData(
+        "Issue key,Created,Resolved\nA-1,1900-01-01,2100-01-01\nA-2,2020-02-01,2020-02-03\n"
+        "A-3,2020-02-01,2020-02-02\n");
+    QVERIFY(report.statistics);
+    QCOMPARE(report.statistics->median, 2.0);
+    QCOMPARE(report.statistics->maximum, 73049);
+    QCOMPARE(report.histogram.first().issues, 2);
 }
 
 void TestSprintReport::analysis_stoppedFile_givesNothing_data()
