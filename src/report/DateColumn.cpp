@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <cstring>
-
 namespace {
 
 // More distinct month names than a year has in every spelling are no column of dates.
@@ -52,8 +50,13 @@ DateColumn::Order orderOfLocale(const QLocale &locale)
 // Compared in place: a name is a few bytes, fewer than a general comparison's call costs.
 bool sameBytes(QByteArrayView a, QByteArrayView b)
 {
-    return a.size() == b.size() &&
-           (a.isEmpty() || std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0);
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 QString orderText(DateColumn::Order order)
@@ -71,30 +74,40 @@ DateColumn::DateColumn(QString title)
 void DateColumn::add(QByteArrayView text)
 {
     QByteArrayView monthName;
-    WrittenDate common;
-    std::optional<WrittenDate> date;
-    if (ExportDates::readCommon(text, common, monthName)) {
-        date = common;
-    } else if (text.trimmed().isEmpty()) {
-        mValues.push_back(packed(Kind::Blank));
-        return;
-    } else {
-        date = ExportDates::read(text, monthName);
+    // Read where it was written, field by field: a date written a field at a time and copied
+    // whole stalls on every value.
+    WrittenDate date;
+    if (!ExportDates::readCommon(text, date, monthName)) {
+        if (text.trimmed().isEmpty()) {
+            mValues.push_back(packed(Kind::Blank));
+            return;
+        }
+        const auto general = ExportDates::read(text, monthName);
+        if (!general) {
+            addUnreadable(text);
+            return;
+        }
+        date = *general;
     }
-    const int name = date && date->form == WrittenDate::Form::Named ? nameIndex(monthName) : 0;
-    if (!date || name < 0) {
-        keepSample(mUnreadableSample, text);
-        mValues.push_back(packed(Kind::Unreadable));
+    const int name = date.form == WrittenDate::Form::Named ? nameIndex(monthName) : 0;
+    if (name < 0) {
+        addUnreadable(text);
         return;
     }
-    if (date->form == WrittenDate::Form::Numeric) {
-        mDayFirstSeen = mDayFirstSeen || date->first > kLastMonth;
-        mMonthFirstSeen = mMonthFirstSeen || date->second > kLastMonth;
+    if (date.form == WrittenDate::Form::Numeric) {
+        mDayFirstSeen = mDayFirstSeen || date.first > kLastMonth;
+        mMonthFirstSeen = mMonthFirstSeen || date.second > kLastMonth;
         keepSample(mNumericSample, text);
-    } else if (date->form == WrittenDate::Form::Named) {
+    } else if (date.form == WrittenDate::Form::Named) {
         keepSample(mNamedSample, text);
     }
-    mValues.push_back(packed(Kind::Date, *date, static_cast<quint16>(name)));
+    mValues.push_back(packed(Kind::Date, date, static_cast<quint16>(name)));
+}
+
+void DateColumn::addUnreadable(QByteArrayView text)
+{
+    keepSample(mUnreadableSample, text);
+    mValues.push_back(packed(Kind::Unreadable));
 }
 
 bool DateColumn::canAppend(const DateColumn &later) const
@@ -145,8 +158,8 @@ DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16
 int DateColumn::nameIndex(QByteArrayView name)
 {
     // A column's dates mostly come in runs of one month.
-    if (mLastWritten >= 0 && sameBytes(mWrittenNames[mLastWritten], name))
-        return mNameOfWritten[mLastWritten];
+    if (mLastWritten >= 0 && sameBytes(mWrittenNames.at(mLastWritten), name))
+        return mNameOfWritten.at(mLastWritten);
     const qsizetype written = mWrittenNames.indexOf(name);
     if (written >= 0) {
         mLastWritten = written;

@@ -103,6 +103,7 @@ private:
     // plain number: an optional one is stored in two parts and loaded again as one, which
     // stalls on every value.
     int nameIndex(QByteArrayView name);
+    void addUnreadable(QByteArrayView text);
     void keepSample(QString &sample, QByteArrayView text);
     void resolveNames(const QLocale &preferred);
     void resolveOrder(const QLocale &preferred, Order otherColumn);

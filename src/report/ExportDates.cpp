@@ -379,7 +379,8 @@ private:
             if (space != ' ' || (half != 'a' && half != 'p') || m != 'm' || !atEnd() || hour < 1 ||
                 hour > 12)
                 return false;
-            hour = hour % 12 + (half == 'p' ? 12 : 0);
+            // 12 AM is midnight, 12 PM noon; a test rather than % 12, whose division is slow.
+            hour = (hour == 12 ? 0 : hour) + (half == 'p' ? 12 : 0);
         }
         if (hour > 23)
             return false;
