@@ -199,8 +199,7 @@ void DateColumn::resolve(const QLocale &preferred, Order otherColumn)
     mNotes.clear();
     resolveNames(preferred);
     resolveOrder(preferred, otherColumn);
-    measureInstants();
-    noteUnreadable();
+    noteUnreadable(measureInstants());
 }
 
 void DateColumn::resolveNames(const QLocale &preferred)
@@ -235,15 +234,9 @@ void DateColumn::resolveOrder(const QLocale &preferred, Order otherColumn)
                       .arg(mTitle, orderText(mOrder), preferred.name()));
 }
 
-void DateColumn::noteUnreadable()
+void DateColumn::noteUnreadable(const Readings &readings)
 {
-    qsizetype unreadable = 0;
-    qsizetype read = 0;
-    for (const Value value : std::as_const(mValues)) {
-        const auto instant = static_cast<qint64>(value);
-        if (instant != kBlank)
-            ++(instant == kNoDate ? unreadable : read);
-    }
+    const qsizetype unreadable = readings.unreadable;
     if (unreadable == 0)
         return;
     if (mOrder == Order::Conflicting) {
@@ -251,7 +244,7 @@ void DateColumn::noteUnreadable()
                          "its numeric dates cannot be read.")
                           .arg(mTitle));
     }
-    if (read == 0) {
+    if (readings.dates == 0) {
         // Every value failed, so any of them shows what the column holds.
         const QString sample = !mUnreadableSample.isEmpty() ? mUnreadableSample
                                : !mNamedSample.isEmpty()    ? mNamedSample
@@ -267,8 +260,9 @@ void DateColumn::noteUnreadable()
     }
 }
 
-void DateColumn::measureInstants()
+DateColumn::Readings DateColumn::measureInstants()
 {
+    Readings readings;
     // A column's dates mostly come in runs of one month, whose first day is worked out once.
     CalendarDay month{-1, -1, 0, 0};
     qint64 monthStart = 0;
@@ -276,7 +270,9 @@ void DateColumn::measureInstants()
     for (Value &value : mValues) {
         const auto day = calendarDayOf(value);
         if (!day) {
-            value = static_cast<Value>(kindOf(value) == Kind::Blank ? kBlank : kNoDate);
+            const bool blank = kindOf(value) == Kind::Blank;
+            readings.unreadable += blank ? 0 : 1;
+            value = static_cast<Value>(blank ? kBlank : kNoDate);
             continue;
         }
         if (day->year != month.year || day->month != month.month) {
@@ -284,11 +280,15 @@ void DateColumn::measureInstants()
             monthStart = ExportDates::instant(day->year, day->month, 1, 0).value_or(0);
             monthDays = ExportDates::daysInMonth(day->year, day->month);
         }
-        value =
-            static_cast<Value>(day->day < 1 || day->day > monthDays
-                                   ? kNoDate
-                                   : monthStart + (day->day - 1) * kMsecsPerDay + day->msecsOfDay);
+        if (day->day < 1 || day->day > monthDays) {
+            ++readings.unreadable;
+            value = static_cast<Value>(kNoDate);
+            continue;
+        }
+        ++readings.dates;
+        value = static_cast<Value>(monthStart + (day->day - 1) * kMsecsPerDay + day->msecsOfDay);
     }
+    return readings;
 }
 
 std::optional<DateColumn::CalendarDay> DateColumn::calendarDayOf(Value at) const

@@ -97,8 +97,14 @@ private:
     // The value's year, month and day, once the column is resolved; nothing for a value that is
     // no date. The day may be one the month lacks.
     std::optional<CalendarDay> calendarDayOf(Value value) const;
+    // How many values are dates and how many are not, blanks aside.
+    struct Readings
+    {
+        qsizetype dates = 0;
+        qsizetype unreadable = 0;
+    };
     // Every value as its instant, each worked out once, in the value's own place.
-    void measureInstants();
+    Readings measureInstants();
     // The index of the month's name among the column's, added if new; -1 past kMostNames. A
     // plain number: an optional one is stored in two parts and loaded again as one, which
     // stalls on every value.
@@ -107,7 +113,7 @@ private:
     void keepSample(QString &sample, QByteArrayView text);
     void resolveNames(const QLocale &preferred);
     void resolveOrder(const QLocale &preferred, Order otherColumn);
-    void noteUnreadable();
+    void noteUnreadable(const Readings &readings);
 
     QString mTitle;
     // The values as added; once resolved, each one's instant in its place, so that a long column
