@@ -70,7 +70,7 @@ private:
     // One value in eight bytes, as a column keeps one for every issue of an export: from the
     // lowest bit, its kind (2 bits), form (2), year (14), first number (7), second number or for
     // a named date its name's index among the column's names (7), and milliseconds after
-    // midnight with 18 hours added, so that no zone makes them negative (28).
+    // midnight with 18 hours added, so that no zone makes them negative (32).
     using Value = quint64;
     qint64 instantAt(qsizetype value) const
     {

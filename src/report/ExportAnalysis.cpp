@@ -219,7 +219,6 @@ void bothAtOnce(qsizetype rows, const std::function<void()> &first,
         TwoTasks::run(first, second);
         return;
     }
-
     first();
     second();
 }
@@ -442,7 +441,7 @@ bool ExportAnalysis::append(ExportAnalysis &&later)
     const qsizetype textsBefore = mReport.rowTexts.size();
     // The copies land on memory not touched before, whose first touch costs more than the copy:
     // the texts go on one thread, the rows and dates on the other. Each list goes as soon as it
-    // is copied, so that no more than one is held twice on each.
+    // is copied, so that neither thread holds more than one list twice.
     bothAtOnce(
         later.mReport.rows.size(),
         [&] {
