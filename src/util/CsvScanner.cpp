@@ -100,14 +100,26 @@ int setBits(std::uint64_t bits)
 }
 
 // A block classified and its quotes followed from the state the block before left.
-void baselineSeparators(const char *block, std::uint64_t &insideAfterBlock,
-                        std::uint64_t &separators, std::uint64_t &lineEnds)
+[[gnu::always_inline]] inline void baselineSeparators(const char *block,
+                                                      std::uint64_t &insideAfterBlock,
+                                                      std::uint64_t &separators,
+                                                      std::uint64_t &lineEnds)
 {
     const BlockMasks masks = classify(block);
     const std::uint64_t inside = quoteParity(masks.quotes) ^ insideAfterBlock;
     insideAfterBlock = insideAfter(inside);
     separators = (masks.commas | masks.lineEnds) & ~inside;
     lineEnds = masks.lineEnds & ~inside;
+}
+
+void baselineBlocks(const char *blocks, qsizetype count, std::uint64_t &insideAfterBlocks,
+                    std::uint64_t *separators, std::uint64_t *lineEnds)
+{
+    // A plain number for the state carried, which the stores to the arrays cannot alias.
+    std::uint64_t inside = insideAfterBlocks;
+    for (qsizetype i = 0; i < count; ++i)
+        baselineSeparators(blocks + i * kBlock, inside, separators[i], lineEnds[i]);
+    insideAfterBlocks = inside;
 }
 
 #if defined(CSV_WIDE_BLOCKS)
@@ -136,10 +148,9 @@ void baselineSeparators(const char *block, std::uint64_t &insideAfterBlock,
                   _mm256_or_si256(_mm256_cmpeq_epi8(high, lf), _mm256_cmpeq_epi8(high, cr)));
 }
 
-[[gnu::target("avx2,pclmul")]] void wideSeparators(const char *block,
-                                                   std::uint64_t &insideAfterBlock,
-                                                   std::uint64_t &separators,
-                                                   std::uint64_t &lineEnds)
+[[gnu::target("avx2,pclmul"), gnu::always_inline]] inline void
+wideSeparators(const char *block, std::uint64_t &insideAfterBlock, std::uint64_t &separators,
+               std::uint64_t &lineEnds)
 {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + 32));
@@ -155,6 +166,16 @@ void baselineSeparators(const char *block, std::uint64_t &insideAfterBlock,
     separators = (commas | ends) & ~inside;
     lineEnds = ends & ~inside;
 }
+
+[[gnu::target("avx2,pclmul")]] void wideBlocks(const char *blocks, qsizetype count,
+                                               std::uint64_t &insideAfterBlocks,
+                                               std::uint64_t *separators, std::uint64_t *lineEnds)
+{
+    std::uint64_t inside = insideAfterBlocks;
+    for (qsizetype i = 0; i < count; ++i)
+        wideSeparators(blocks + i * kBlock, inside, separators[i], lineEnds[i]);
+    insideAfterBlocks = inside;
+}
 #endif
 
 CsvScanner::BlockReader blockReaderFor(CsvScanner::Instructions instructions)
@@ -163,11 +184,11 @@ CsvScanner::BlockReader blockReaderFor(CsvScanner::Instructions instructions)
     static const bool wideAvailable =
         __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
     if (instructions == CsvScanner::Instructions::Widest && wideAvailable)
-        return wideSeparators;
+        return wideBlocks;
 #else
     Q_UNUSED(instructions);
 #endif
-    return baselineSeparators;
+    return baselineBlocks;
 }
 
 // Looked for with memchr itself: a view's own search costs more than the few bytes of a field.
@@ -406,7 +427,7 @@ qsizetype CsvScanner::fieldsEnd(qsizetype from, qsizetype count, qsizetype &comm
 
 CsvScanner::CsvScanner(QByteArrayView text, Instructions instructions)
     : mText(text)
-    , mReadBlock(blockReaderFor(instructions))
+    , mReadBlocks(blockReaderFor(instructions))
 {
 }
 
@@ -415,17 +436,30 @@ bool CsvScanner::classifyNextBlock()
     const qsizetype start = mBlockStart < 0 ? mPosition : mBlockStart + kBlock;
     if (start >= mText.size())
         return false;
-    const qsizetype available = mText.size() - start;
-    if (available >= kBlock) {
-        mReadBlock(mText.data() + start, mInsideAfterBlock, mSeparators, mLineEnds);
-    } else {
-        // A short last block is classified from a copy padded with bytes that are nothing.
-        char padded[kBlock] = {};
-        std::memcpy(padded, mText.data() + start, static_cast<size_t>(available));
-        mReadBlock(padded, mInsideAfterBlock, mSeparators, mLineEnds);
-    }
+    if (mAheadTaken == mAheadCount)
+        classifyAhead(start);
+    mSeparators = mSeparatorsAhead[static_cast<size_t>(mAheadTaken)];
+    mLineEnds = mLineEndsAhead[static_cast<size_t>(mAheadTaken)];
+    ++mAheadTaken;
     mBlockStart = start;
     return true;
+}
+
+void CsvScanner::classifyAhead(qsizetype start)
+{
+    mAheadTaken = 0;
+    const qsizetype wholeBlocks = (mText.size() - start) / kBlock;
+    if (wholeBlocks > 0) {
+        mAheadCount = std::min(wholeBlocks, kBlocksAhead);
+        mReadBlocks(mText.data() + start, mAheadCount, mInsideAfterBlock, mSeparatorsAhead.data(),
+                    mLineEndsAhead.data());
+        return;
+    }
+    // A short last block is classified from a copy padded with bytes that are nothing.
+    char padded[kBlock] = {};
+    std::memcpy(padded, mText.data() + start, static_cast<size_t>(mText.size() - start));
+    mAheadCount = 1;
+    mReadBlocks(padded, 1, mInsideAfterBlock, mSeparatorsAhead.data(), mLineEndsAhead.data());
 }
 
 void CsvScanner::restartBlocks()
@@ -434,6 +468,8 @@ void CsvScanner::restartBlocks()
     mSeparators = 0;
     mLineEnds = 0;
     mInsideAfterBlock = 0;
+    mAheadCount = 0;
+    mAheadTaken = 0;
 }
 
 qsizetype CsvScanner::countRecords(QByteArrayView text, qsizetype atMost)

@@ -12,6 +12,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -79,11 +80,12 @@ public:
     // True when every field of the record is empty, as for a blank line.
     static bool isBlank(const CsvFields &fields);
 
-    // Finds a block's separators and line ends outside quotes, carrying whether the text after
-    // the block lies inside quotes from one block to the next. Its findings are stored through
-    // references: a pair returned by value is stored and loaded again as one, which stalls.
-    using BlockReader = void (*)(const char *block, std::uint64_t &insideAfterBlock,
-                                 std::uint64_t &separators, std::uint64_t &lineEnds);
+    // Finds the separators and line ends outside quotes of count blocks of 64 bytes, one after
+    // the other, carrying whether the text after a block lies inside quotes from one block to the
+    // next. The findings of block i are stored at separators[i] and lineEnds[i].
+    using BlockReader = void (*)(const char *blocks, qsizetype count,
+                                 std::uint64_t &insideAfterBlocks, std::uint64_t *separators,
+                                 std::uint64_t *lineEnds);
 
 private:
     // The position of the next comma or line end outside quotes, or -1 at the end of the text.
@@ -115,11 +117,17 @@ private:
     bool endRecord(CsvFields &fields, qsizetype separator, bool moreToCome);
     // Classifies the next 64 bytes; false when the text has no more.
     bool classifyNextBlock();
+    // Classifies the blocks from start on, as many as kBlocksAhead, for the next ones to take.
+    void classifyAhead(qsizetype start);
     // Classification starts again at the next record's start.
     void restartBlocks();
 
+    // Blocks are classified this many at a time, ahead of the reading: one call and one loop the
+    // processor runs through, instead of a call for each block.
+    static constexpr qsizetype kBlocksAhead = 64;
+
     QByteArrayView mText;
-    BlockReader mReadBlock;
+    BlockReader mReadBlocks;
     qsizetype mPosition = 0;
     qsizetype mKeptFields = std::numeric_limits<qsizetype>::max();
     // For each field index up to the last wanted, the first wanted index at or after it; empty
@@ -130,5 +138,11 @@ private:
     qsizetype mBlockStart = -1;
     std::uint64_t mSeparators = 0;
     std::uint64_t mLineEnds = 0;
+    // Whether the text after the last block classified ahead begins inside quotes.
     std::uint64_t mInsideAfterBlock = 0;
+    // The blocks classified ahead of mBlockStart's, and how many of them are taken already.
+    std::array<std::uint64_t, kBlocksAhead> mSeparatorsAhead{};
+    std::array<std::uint64_t, kBlocksAhead> mLineEndsAhead{};
+    qsizetype mAheadCount = 0;
+    qsizetype mAheadTaken = 0;
 };

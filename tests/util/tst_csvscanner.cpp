@@ -130,6 +130,10 @@ void TestCsvScanner::nextRecord_text_givesFields_data()
         << QByteArray(70, 'x') + ",\"" + QByteArray(60, ',') + "\"\r\n" + QByteArray(63, 'y') +
                "\r\nz"
         << Records{{QByteArray(70, 'x'), QByteArray(60, ',')}, {QByteArray(63, 'y')}, {"z"}};
+    // Blocks are classified 64 at a time: the quote opened in one such run closes in the next.
+    QTest::newRow("a quoted field across 4,096-byte runs of blocks")
+        << QByteArray(4090, 'x') + ",\"" + QByteArray(10, ',') + "\nq\"\r\n" + "z,w\n"
+        << Records{{QByteArray(4090, 'x'), QByteArray(10, ',') + "\nq"}, {"z", "w"}};
     QTest::newRow("unclosed quote runs to the end")
         << QByteArray("a,\"b\nc") << Records{{"a", "b\nc"}};
     QTest::newRow("empty text has no record") << QByteArray() << Records{};
