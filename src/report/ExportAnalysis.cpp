@@ -21,8 +21,6 @@ constexpr qint64 kMostBars = 20;
 // Rows are ordered and their days sorted by counting while no span is this many days long; a
 // longer one, from dates far apart, has them sorted by comparison.
 constexpr qint64 kMostCountedPlaces = qint64(1) << 16;
-// How much of an export is read before its number of issues is guessed from it.
-constexpr qint64 kSampleBytes = qint64(1) << 20;
 // Reports of fewer rows take less time to finish than a thread takes to start.
 constexpr qsizetype kLeastRowsSideBySide = qsizetype(1) << 14;
 // How far after the middle of a large export the start of a record is looked for.
@@ -352,6 +350,7 @@ ExportAnalysis::Stop ExportAnalysis::addRecords(CsvRecordStream &stream, qint64 
                                                 const std::function<bool(qint64 read)> &told)
 {
     CsvFields fields;
+    qint64 toldRead = -1;
     for (;;) {
         if (limit >= 0 && stream.bytesScanned() >= limit)
             return stream.bytesScanned() == limit ? Stop::AtLimit : Stop::PastLimit;
@@ -361,8 +360,12 @@ ExportAnalysis::Stop ExportAnalysis::addRecords(CsvRecordStream &stream, qint64 
         // The report's lists grow with every issue; made to measure, they are never copied into
         // larger ones, whose old copies would stay resident as holes in the heap.
         expectIssuesOf(stream.bytesScanned(), total);
-        if (!told(stream.bytesRead()))
-            return Stop::Stopped;
+        // Told once for each piece read rather than for each record.
+        if (stream.bytesRead() != toldRead) {
+            toldRead = stream.bytesRead();
+            if (!told(toldRead))
+                return Stop::Stopped;
+        }
     }
 }
 
@@ -399,10 +402,10 @@ QList<qsizetype> ExportAnalysis::fieldsRead() const
     return read;
 }
 
-void ExportAnalysis::expectIssuesOf(qint64 scanned, qint64 total)
+void ExportAnalysis::makeRoomFor(qint64 scanned, qint64 total)
 {
     const qsizetype sofar = mReport.rows.size();
-    if (mRoomMade || scanned < kSampleBytes || sofar == 0)
+    if (sofar == 0)
         return;
     mRoomMade = true;
     // A quarter more, for records shorter than those seen; never more than the shortest records

@@ -40,7 +40,12 @@ public:
     QList<qsizetype> fieldsRead() const;
     // Makes room for the issues of a file of total bytes, if what follows the scanned bytes is
     // like the issues added so far; once, when enough has been scanned to tell.
-    void expectIssuesOf(qint64 scanned, qint64 total);
+    void expectIssuesOf(qint64 scanned, qint64 total)
+    {
+        // Asked after every record, so answered here without a call.
+        if (!mRoomMade && scanned >= kSampleBytes)
+            makeRoomFor(scanned, total);
+    }
     void addRecord(const CsvFields &fields);
     // Takes the records that an analysis of the rest of the export added, begun with the same
     // header, as if they had been added here; false, and nothing taken, when only adding them
@@ -50,6 +55,10 @@ public:
     SprintReport finish();
 
 private:
+    // How much of an export is read before its number of issues is guessed from it.
+    static constexpr qint64 kSampleBytes = qint64(1) << 20;
+
+    void makeRoomFor(qint64 scanned, qint64 total);
     void resolveDates();
     enum class Stop
     {
