@@ -1,5 +1,6 @@
 #include "DateColumn.h"
 
+#include "CsvScanner.h"
 #include "MonthNames.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,17 @@ DateColumn::DateColumn(QString title)
 {
 }
 
+void DateColumn::addField(QByteArrayView raw, QByteArray &scratch)
+{
+    // A quote is out of place in every common form, so a field read as one needs no decoding.
+    QByteArrayView monthName;
+    WrittenDate date;
+    if (ExportDates::readCommon(raw, date, monthName))
+        addDate(date, monthName, raw);
+    else
+        add(CsvScanner::fieldText(raw, scratch));
+}
+
 void DateColumn::add(QByteArrayView text)
 {
     QByteArrayView monthName;
@@ -89,6 +101,11 @@ void DateColumn::add(QByteArrayView text)
         }
         date = *general;
     }
+    addDate(date, monthName, text);
+}
+
+void DateColumn::addDate(const WrittenDate &date, QByteArrayView monthName, QByteArrayView text)
+{
     const int name = date.form == WrittenDate::Form::Named ? nameIndex(monthName) : 0;
     if (name < 0) {
         addUnreadable(text);

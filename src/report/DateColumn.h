@@ -35,6 +35,9 @@ public:
     void reserve(qsizetype values) { mValues.reserve(static_cast<size_t>(values)); }
     // Reads the column's next value, its quotes removed; values are numbered from 0 as added.
     void add(QByteArrayView text);
+    // The same for a raw CSV field, its quotes and doubled quotes as written; scratch is room to
+    // decode it in, kept from field to field.
+    void addField(QByteArrayView raw, QByteArray &scratch);
     // Whether append can take the later part's values: their month names all fit beside this
     // column's. Past that, only adding its values here one by one tells which are unreadable.
     bool canAppend(const DateColumn &later) const;
@@ -109,6 +112,7 @@ private:
     // plain number: an optional one is stored in two parts and loaded again as one, which
     // stalls on every value.
     int nameIndex(QByteArrayView name);
+    void addDate(const WrittenDate &date, QByteArrayView monthName, QByteArrayView text);
     void addUnreadable(QByteArrayView text);
     void keepSample(QString &sample, QByteArrayView text);
     void resolveNames(const QLocale &preferred);

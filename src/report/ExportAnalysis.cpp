@@ -431,8 +431,8 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
     issue.textAt = mReport.rowTexts.size();
     issue.keySize = appendShownText(mReport.rowTexts, fieldAt(fields, mKeyColumn));
     issue.summarySize = appendShownText(mReport.rowTexts, fieldAt(fields, mSummaryColumn));
-    mStartDates.add(CsvScanner::fieldText(fieldAt(fields, mStartColumn), mStartText));
-    mEndDates.add(CsvScanner::fieldText(fieldAt(fields, mStartColumn + 1), mEndText));
+    mStartDates.addField(fieldAt(fields, mStartColumn), mStartText);
+    mEndDates.addField(fieldAt(fields, mStartColumn + 1), mEndText);
     mReport.rows.append(issue);
 }
 

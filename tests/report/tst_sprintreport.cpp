@@ -258,6 +258,11 @@ void TestSprintReport::analysis_records_giveTheirSpans_data()
     QTest::newRow("ended as it started: no days, not unusable")
         << header + "A-1,17/Feb/20 8:05 AM,17/Feb/20 8:05 AM\nA-2,17/Feb/20,16/Feb/20\n"
         << QStringList{u"A-1 0"_s, u"A-2 unusable"_s} << QStringList{u"A-1"_s, u"A-2"_s};
+    // Quotes around a date, or around a part of it, are CSV's and not the date's.
+    QTest::newRow("quoted dates") << header + "A-1,\"17/Feb/20 8:05 AM\",\"19/Feb/20 8:05 AM\"\n"
+                                              "A-2,17/\"Feb\"/20,\"20\"/Feb/20\nA-3,\"\",\"\"\"\"\n"
+                                  << QStringList{u"A-1 2"_s, u"A-2 3"_s, u"A-3 unusable"_s}
+                                  << QStringList{u"A-2"_s, u"A-1"_s, u"A-3"_s};
     QTest::newRow("blank lines are no issues")
         << header + "A-1,17/Feb/20,18/Feb/20\n\n,,\r\nA-2,17/Feb/20,\n"
         << QStringList{u"A-1 1"_s, u"A-2 open"_s} << QStringList{u"A-1"_s, u"A-2"_s};
