@@ -313,14 +313,7 @@ void CsvScanner::pushStretch(CsvFields &fields, QByteArrayView stretch, qsizetyp
 {
     // Only commas outside quotes are counted, so as many of them as bytes is a stretch of commas.
     fields.push_back(stretch.size() == count - 1 ? QByteArrayView() : stretch);
-    // The other fields are copied from a row of empty ones: a plain copy of memory, where growing
-    // the vector would construct them one by one.
-    static constexpr std::array<QByteArrayView, 64> kEmptyFields{};
-    for (qsizetype left = count - 1; left > 0;) {
-        const qsizetype run = std::min<qsizetype>(left, kEmptyFields.size());
-        fields.insert(fields.end(), kEmptyFields.cbegin(), kEmptyFields.cbegin() + run);
-        left -= run;
-    }
+    fields.resize(fields.size() + static_cast<size_t>(count - 1));
 }
 
 bool CsvScanner::waitForMore(CsvFields &fields)
