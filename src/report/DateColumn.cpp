@@ -17,16 +17,34 @@ constexpr int kLastMonth = 12;
 // No zone lies more than 18 hours from UTC.
 constexpr qint64 kMsecsBias = 18LL * 60 * 60 * 1000;
 constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
-// Where a packed value's parts begin (see DateColumn::Value).
-constexpr int kYearShift = 4;
-constexpr int kFirstShift = 18;
-constexpr int kSecondShift = 25;
-constexpr int kMsecsShift = 32;
-constexpr quint64 kSecondMask = quint64(0x7F) << kSecondShift;
-
-quint64 secondOf(quint64 value)
+// A packed value's parts (see DateColumn::Value): the bit each begins at, and its width.
+struct Part
 {
-    return (value >> kSecondShift) & 0x7F;
+    int shift;
+    int width;
+};
+constexpr Part kKindPart{0, 2};
+constexpr Part kFormPart{2, 2};
+constexpr Part kYearPart{4, 14};
+constexpr Part kFirstPart{18, 7};
+constexpr Part kSecondPart{25, 7};
+constexpr Part kMsecsPart{32, 32};
+
+constexpr quint64 maskOf(Part part)
+{
+    return ((quint64(1) << part.width) - 1) << part.shift;
+}
+
+// The part's bits of a packed value.
+constexpr quint64 partOf(quint64 value, Part part)
+{
+    return (value & maskOf(part)) >> part.shift;
+}
+
+// Bits put in the part's place, those beyond its width dropped.
+constexpr quint64 placed(quint64 bits, Part part)
+{
+    return (bits << part.shift) & maskOf(part);
 }
 
 QString tr(const char *text)
@@ -151,7 +169,8 @@ void DateColumn::append(DateColumn &&later)
     for (auto value = mValues.begin() + valuesBefore; namesMove && value != mValues.end();
          ++value) {
         if (kindOf(*value) == Kind::Date && formOf(*value) == WrittenDate::Form::Named)
-            *value = (*value & ~kSecondMask) | Value(nameOfLater[secondOf(*value)]) << kSecondShift;
+            *value = (*value & ~maskOf(kSecondPart)) |
+                     placed(nameOfLater[partOf(*value, kSecondPart)], kSecondPart);
     }
     mDayFirstSeen = mDayFirstSeen || later.mDayFirstSeen;
     mMonthFirstSeen = mMonthFirstSeen || later.mMonthFirstSeen;
@@ -167,9 +186,19 @@ void DateColumn::append(DateColumn &&later)
 DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
 {
     const quint64 second = date.form == WrittenDate::Form::Named ? name : date.second;
-    return Value(kind) | Value(date.form) << 2 | Value(date.year & 0x3FFF) << kYearShift |
-           Value(date.first & 0x7F) << kFirstShift | (second & 0x7F) << kSecondShift |
-           (Value(date.msecsOfDay + kMsecsBias) & 0xFFFFFFFF) << kMsecsShift;
+    return placed(Value(kind), kKindPart) | placed(Value(date.form), kFormPart) |
+           placed(Value(date.year), kYearPart) | placed(date.first, kFirstPart) |
+           placed(second, kSecondPart) | placed(Value(date.msecsOfDay + kMsecsBias), kMsecsPart);
+}
+
+DateColumn::Kind DateColumn::kindOf(Value value)
+{
+    return static_cast<Kind>(partOf(value, kKindPart));
+}
+
+WrittenDate::Form DateColumn::formOf(Value value)
+{
+    return static_cast<WrittenDate::Form>(partOf(value, kFormPart));
 }
 
 int DateColumn::nameIndex(QByteArrayView name)
@@ -312,10 +341,11 @@ std::optional<DateColumn::CalendarDay> DateColumn::calendarDayOf(Value at) const
 {
     if (kindOf(at) != Kind::Date)
         return std::nullopt;
-    const auto year = static_cast<int>((at >> kYearShift) & 0x3FFF);
-    const auto first = static_cast<int>((at >> kFirstShift) & 0x7F);
-    const auto second = static_cast<int>(secondOf(at));
-    const auto msecs = static_cast<qint32>(static_cast<qint64>(at >> kMsecsShift) - kMsecsBias);
+    const auto year = static_cast<int>(partOf(at, kYearPart));
+    const auto first = static_cast<int>(partOf(at, kFirstPart));
+    const auto second = static_cast<int>(partOf(at, kSecondPart));
+    const auto msecs =
+        static_cast<qint32>(static_cast<qint64>(partOf(at, kMsecsPart)) - kMsecsBias);
     switch (formOf(at)) {
     case WrittenDate::Form::YearFirst:
         return CalendarDay{year, first, second, msecs};

@@ -80,11 +80,8 @@ private:
         return static_cast<qint64>(mValues[static_cast<size_t>(value)]);
     }
     static Value packed(Kind kind, const WrittenDate &date = {}, quint16 name = 0);
-    static Kind kindOf(Value value) { return static_cast<Kind>(value & 0x3); }
-    static WrittenDate::Form formOf(Value value)
-    {
-        return static_cast<WrittenDate::Form>((value >> 2) & 0x3);
-    }
+    static Kind kindOf(Value value);
+    static WrittenDate::Form formOf(Value value);
 
     // Instants that no date has, for a blank value and for a value that is no date.
     static constexpr qint64 kBlank = std::numeric_limits<qint64>::min();

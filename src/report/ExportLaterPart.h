@@ -43,8 +43,8 @@ private:
 
     const qint64 mStart;
     ExportAnalysis mAnalysis;
-    // Each on a cache line of its own: one thread writes what the other reads after every
-    // record, and a line written by both would travel between the cores each time.
+    // Each on a cache line of its own: one thread writes what the other reads while both read,
+    // and a line written by both would travel between the cores each time.
     alignas(64) std::atomic<qint64> mBytesRead = 0;
     alignas(64) std::atomic<bool> mStopped = false;
     alignas(64) bool mReadToEnd = false;
