@@ -94,7 +94,7 @@ QByteArray stretchOf(const QByteArrayList &fields)
 }
 
 // The records as read with only the wanted fields split out (wanted holds the bits of the field
-// indexes): each stretch of others as one field followed by empty ones, the rest as one field.
+// indexes): each stretch of others as one field, the rest as one field.
 QList<QByteArrayList> wantedRecordsOf(QList<QByteArrayList> records, quint8 wanted)
 {
     const qsizetype last = 7 - std::countl_zero(wanted);
@@ -111,8 +111,6 @@ QList<QByteArrayList> wantedRecordsOf(QList<QByteArrayList> records, quint8 want
             }
             const QByteArrayList stretch = record.mid(index, next - index);
             read << stretchOf(stretch);
-            for (qsizetype other = 1; other < stretch.size(); ++other)
-                read << QByteArray();
             index += stretch.size();
         }
         if (index < record.size())

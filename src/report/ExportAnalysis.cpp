@@ -375,6 +375,7 @@ void ExportAnalysis::addHeader(const CsvFields &titles)
     mSummaryColumn = titleIndex(titles, "Summary");
     // The first "Created" decides, as it does for the work-days formula.
     mStartColumn = titleIndex(titles, "Created");
+    placeFieldsRead();
     if (mStartColumn < 0) {
         mReport.outcome = SprintReport::Outcome::NoCreatedColumn;
         return;
@@ -388,6 +389,20 @@ void ExportAnalysis::addHeader(const CsvFields &titles)
     mStartDates = DateColumn(mReport.startTitle);
     mEndDates = DateColumn(mReport.endTitle);
     mReport.outcome = SprintReport::Outcome::Ready;
+}
+
+void ExportAnalysis::placeFieldsRead()
+{
+    const QList<qsizetype> read = fieldsRead();
+    const QList<qsizetype> places = CsvScanner::placesOf(read);
+    const auto placeOf = [&](qsizetype column) {
+        const qsizetype at = column < 0 ? -1 : read.indexOf(column);
+        return at < 0 ? qsizetype(-1) : places[at];
+    };
+    mKeyPlace = placeOf(mKeyColumn);
+    mSummaryPlace = placeOf(mSummaryColumn);
+    mStartPlace = placeOf(mStartColumn);
+    mEndPlace = placeOf(mStartColumn < 0 ? -1 : mStartColumn + 1);
 }
 
 QList<qsizetype> ExportAnalysis::fieldsRead() const
@@ -429,10 +444,10 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
         return;
     ReportIssue issue;
     issue.textAt = mReport.rowTexts.size();
-    issue.keySize = appendShownText(mReport.rowTexts, fieldAt(fields, mKeyColumn));
-    issue.summarySize = appendShownText(mReport.rowTexts, fieldAt(fields, mSummaryColumn));
-    mStartDates.addField(fieldAt(fields, mStartColumn), mStartText);
-    mEndDates.addField(fieldAt(fields, mStartColumn + 1), mEndText);
+    issue.keySize = appendShownText(mReport.rowTexts, fieldAt(fields, mKeyPlace));
+    issue.summarySize = appendShownText(mReport.rowTexts, fieldAt(fields, mSummaryPlace));
+    mStartDates.addField(fieldAt(fields, mStartPlace), mStartText);
+    mEndDates.addField(fieldAt(fields, mEndPlace), mEndText);
     mReport.rows.append(issue);
 }
 

@@ -59,6 +59,7 @@ private:
     static constexpr qint64 kSampleBytes = qint64(1) << 20;
 
     void makeRoomFor(qint64 scanned, qint64 total);
+    void placeFieldsRead();
     void resolveDates();
     enum class Stop
     {
@@ -81,5 +82,10 @@ private:
     qsizetype mStartColumn = -1;
     qsizetype mKeyColumn = -1;
     qsizetype mSummaryColumn = -1;
+    // Where the fields read come among a record's views (see CsvScanner::placesOf).
+    qsizetype mKeyPlace = -1;
+    qsizetype mSummaryPlace = -1;
+    qsizetype mStartPlace = -1;
+    qsizetype mEndPlace = -1;
     bool mRoomMade = false;
 };

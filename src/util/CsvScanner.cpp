@@ -239,10 +239,10 @@ bool CsvScanner::nextRecord(CsvFields &fields, bool moreToCome)
     if (mPosition >= size)
         return false;
     qsizetype fieldStart = mPosition;
+    qsizetype index = 0;
     for (;;) {
-        const qsizetype index = std::ssize(fields);
         if (index < std::ssize(mNextWanted) && mNextWanted[static_cast<size_t>(index)] > index) {
-            const Step step = skipStretch(fields, fieldStart, moreToCome);
+            const Step step = skipStretch(fields, index, fieldStart, moreToCome);
             if (step != Step::NextField)
                 return step == Step::RecordRead;
             continue;
@@ -262,7 +262,7 @@ bool CsvScanner::nextRecord(CsvFields &fields, bool moreToCome)
         if (mText[separator] != ',')
             return endRecord(fields, separator, moreToCome);
         fieldStart = separator + 1;
-        if (std::ssize(fields) == mKeptFields)
+        if (++index == mKeptFields)
             return takeRest(fields, fieldStart, moreToCome);
     }
 }
@@ -287,9 +287,25 @@ void CsvScanner::keepOnly(const QList<qsizetype> &wanted)
     }
 }
 
-CsvScanner::Step CsvScanner::skipStretch(CsvFields &fields, qsizetype &fieldStart, bool moreToCome)
+QList<qsizetype> CsvScanner::placesOf(const QList<qsizetype> &wanted)
 {
-    const qsizetype index = std::ssize(fields);
+    QList<qsizetype> places;
+    for (const qsizetype field : wanted) {
+        // One view for each field wanted before it, and one for each stretch of others.
+        qsizetype place = 0;
+        for (qsizetype before = 0; before < field; ++before) {
+            const bool isWanted = wanted.contains(before);
+            const bool startsStretch = !isWanted && (before == 0 || wanted.contains(before - 1));
+            place += isWanted || startsStretch ? 1 : 0;
+        }
+        places.append(place);
+    }
+    return places;
+}
+
+CsvScanner::Step CsvScanner::skipStretch(CsvFields &fields, qsizetype &index, qsizetype &fieldStart,
+                                         bool moreToCome)
+{
     const qsizetype count = mNextWanted[static_cast<size_t>(index)] - index;
     qsizetype commas = 0;
     const qsizetype end = fieldsEnd(fieldStart, count, commas);
@@ -298,22 +314,22 @@ CsvScanner::Step CsvScanner::skipStretch(CsvFields &fields, qsizetype &fieldStar
             waitForMore(fields);
             return Step::Waiting;
         }
-        pushStretch(fields, mText.sliced(fieldStart), commas + 1);
+        fields.push_back(stretchView(mText.sliced(fieldStart), commas + 1));
         mPosition = mText.size();
         return Step::RecordRead;
     }
-    pushStretch(fields, mText.sliced(fieldStart, end - fieldStart), commas + 1);
+    fields.push_back(stretchView(mText.sliced(fieldStart, end - fieldStart), commas + 1));
     if (mText[end] != ',')
         return endRecord(fields, end, moreToCome) ? Step::RecordRead : Step::Waiting;
+    index += count;
     fieldStart = end + 1;
     return Step::NextField;
 }
 
-void CsvScanner::pushStretch(CsvFields &fields, QByteArrayView stretch, qsizetype count)
+QByteArrayView CsvScanner::stretchView(QByteArrayView stretch, qsizetype count)
 {
     // Only commas outside quotes are counted, so as many of them as bytes is a stretch of commas.
-    fields.push_back(stretch.size() == count - 1 ? QByteArrayView() : stretch);
-    fields.resize(fields.size() + static_cast<size_t>(count - 1));
+    return stretch.size() == count - 1 ? QByteArrayView() : stretch;
 }
 
 bool CsvScanner::waitForMore(CsvFields &fields)

@@ -47,12 +47,15 @@ public:
         mKeptFields = std::max<qsizetype>(count, 1);
         mNextWanted.clear();
     }
-    // Only the wanted fields of each record (indexes, in any order) are split out, each at its
-    // index. The others come as keepFields gives the rest: each stretch of fields not wanted as
-    // one raw view at the index of its first field, commas and all (empty when all of its fields
-    // are empty), then an empty view for each of its other fields; the fields after the last
-    // wanted one as one more view. A skipped field then costs little more than its bytes' look.
+    // Only the wanted fields of each record (indexes, in any order) are split out. The others
+    // come as keepFields gives the rest: each stretch of fields not wanted as one raw view,
+    // commas and all (empty when all of its fields are empty), and the fields after the last
+    // wanted one as one more view. A skipped field then costs little more than its bytes' look,
+    // and a record of a hundred fields comes as a handful of views.
     void keepOnly(const QList<qsizetype> &wanted);
+    // Where each wanted field comes among a record's views with keepOnly(wanted), in the order
+    // of wanted; a record too short for a field comes without it.
+    static QList<qsizetype> placesOf(const QList<qsizetype> &wanted);
 
     // Where the next record begins.
     qsizetype position() const { return mPosition; }
@@ -102,11 +105,11 @@ private:
         // The record may go on in text to come.
         Waiting
     };
-    // Takes the fields not wanted from the record's next field on, which starts at fieldStart;
-    // fieldStart moves past them when the record goes on.
-    Step skipStretch(CsvFields &fields, qsizetype &fieldStart, bool moreToCome);
-    // Pushes a stretch of fields count fields long that commas separate.
-    static void pushStretch(CsvFields &fields, QByteArrayView stretch, qsizetype count);
+    // Takes the fields not wanted from the record's field index on, which starts at fieldStart;
+    // index and fieldStart move past them when the record goes on.
+    Step skipStretch(CsvFields &fields, qsizetype &index, qsizetype &fieldStart, bool moreToCome);
+    // A stretch of fields count fields long that commas separate, as one view.
+    static QByteArrayView stretchView(QByteArrayView stretch, qsizetype count);
     // Separators before from, taken already with the record before, are dropped.
     void dropSeparatorsBefore(qsizetype from);
     // Gives up on the record, to be read again from its start once more text has come; false.

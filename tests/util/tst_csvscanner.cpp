@@ -297,33 +297,32 @@ void TestCsvScanner::keepOnly_wanted_givesStretchesAsOneField_data()
     QTest::addColumn<QList<qsizetype>>("wanted");
     QTest::addColumn<Records>("records");
     QTest::newRow("a stretch between wanted fields, then the rest")
-        << QByteArray("a,b,c,d,e\n") << QList<qsizetype>{3, 0}
-        << Records{{"a", "b,c", "", "d", "e"}};
+        << QByteArray("a,b,c,d,e\n") << QList<qsizetype>{3, 0} << Records{{"a", "b,c", "d", "e"}};
     QTest::newRow("a stretch of empty fields is empty")
-        << QByteArray("a,,,d\n") << QList<qsizetype>{0, 3} << Records{{"a", "", "", "d"}};
+        << QByteArray("a,,,d\n") << QList<qsizetype>{0, 3} << Records{{"a", "", "d"}};
     QTest::newRow("a stretch of an empty quoted field is not empty")
-        << QByteArray("a,\"\",,d\n") << QList<qsizetype>{0, 3} << Records{{"a", "\"\",", "", "d"}};
+        << QByteArray("a,\"\",,d\n") << QList<qsizetype>{0, 3} << Records{{"a", "\"\",", "d"}};
     QTest::newRow("a record that ends inside a stretch")
         << QByteArray("a,b\nc\r\nd,e,f,g") << QList<qsizetype>{0, 3}
-        << Records{{"a", "b"}, {"c"}, {"d", "e,f", "", "g"}};
+        << Records{{"a", "b"}, {"c"}, {"d", "e,f", "g"}};
     QTest::newRow("quoted commas and line breaks stay in the stretch")
         << QByteArray("a,\"x,\r\ny\",c,d\r\n") << QList<qsizetype>{0, 3}
-        << Records{{"a", "\"x,\r\ny\",c", "", "d"}};
+        << Records{{"a", "\"x,\r\ny\",c", "d"}};
     // The LF of the CRLF before is no separator of the next record's first stretch.
     QTest::newRow("a stretch at the start of each record")
         << QByteArray("a,b,c\r\n,,f\r\ng,h\r\n") << QList<qsizetype>{2}
-        << Records{{"a,b", "", "c"}, {"", "", "f"}, {"g,h", ""}};
+        << Records{{"a,b", "c"}, {"", "f"}, {"g,h"}};
     // The same where the CRLF's LF begins a 64-byte step.
     QTest::newRow("a stretch at the start of a record after a CR that ends a step")
         << QByteArray("a,b,") + QByteArray(59, 'c') + "\r\n,,f\r\n"
-        << QList<qsizetype>{2} << Records{{"a,b", "", QByteArray(59, 'c')}, {"", "", "f"}};
+        << QList<qsizetype>{2} << Records{{"a,b", QByteArray(59, 'c')}, {"", "f"}};
     QByteArray manyFields = QByteArray("x,").repeated(69) + "y\n";
     QByteArrayList manyRead{QByteArray("x,").repeated(68) + "x"};
-    manyRead << QByteArrayList(68) << "y";
+    manyRead << "y";
     QTest::newRow("a stretch over several 64-byte steps")
         << manyFields.repeated(2) << QList<qsizetype>{69} << Records{manyRead, manyRead};
     QByteArrayList quoteRead{"", QByteArray(79, ',') + "\"\"" + QByteArray(19, ',')};
-    quoteRead << QByteArrayList(98) << ""
+    quoteRead << ""
               << "";
     QTest::newRow("a quote after many empty fields")
         << QByteArray(80, ',') + "\"\"" + QByteArray(40, ',') << QList<qsizetype>{0, 100}
@@ -339,6 +338,17 @@ void TestCsvScanner::keepOnly_wanted_givesStretchesAsOneField()
     for (const Records &read :
          rawRecordsEachWay(text, [&wanted](auto &reader) { reader.keepOnly(wanted); }))
         QCOMPARE(read, records);
+    // Each wanted field a record has is found at its place.
+    const QList<qsizetype> places = CsvScanner::placesOf(wanted);
+    CsvScanner whole(text);
+    const Records wholeRecords = rawReadAll(whole);
+    QCOMPARE(wholeRecords.size(), records.size());
+    for (qsizetype record = 0; record < records.size(); ++record) {
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
+            if (wanted[i] < wholeRecords[record].size())
+                QCOMPARE(records[record].value(places[i]), wholeRecords[record][wanted[i]]);
+        }
+    }
 }
 
 void TestCsvScanner::endsInsideQuotes_text_followsEveryQuote_data()
