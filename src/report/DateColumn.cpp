@@ -90,15 +90,9 @@ DateColumn::DateColumn(QString title)
 {
 }
 
-void DateColumn::addField(QByteArrayView raw, QByteArray &scratch)
+void DateColumn::addDecoded(QByteArrayView raw, QByteArray &scratch)
 {
-    // A quote is out of place in every common form, so a field read as one needs no decoding.
-    QByteArrayView monthName;
-    WrittenDate date;
-    if (ExportDates::readCommon(raw, date, monthName))
-        addDate(date, monthName, raw);
-    else
-        add(CsvScanner::fieldText(raw, scratch));
+    add(CsvScanner::fieldText(raw, scratch));
 }
 
 void DateColumn::add(QByteArrayView text)
@@ -107,7 +101,7 @@ void DateColumn::add(QByteArrayView text)
     // Read where it was written, field by field: a date written a field at a time and copied
     // whole stalls on every value.
     WrittenDate date;
-    if (!ExportDates::readCommon(text, date, monthName)) {
+    if (!CommonDate::read(text, date, monthName)) {
         if (text.trimmed().isEmpty()) {
             mValues.push_back(packed(Kind::Blank));
             return;
@@ -183,7 +177,8 @@ void DateColumn::append(DateColumn &&later)
     }
 }
 
-DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
+[[gnu::always_inline]] inline DateColumn::Value
+DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
 {
     const quint64 second = date.form == WrittenDate::Form::Named ? name : date.second;
     return placed(Value(kind), kKindPart) | placed(Value(date.form), kFormPart) |
@@ -201,7 +196,7 @@ WrittenDate::Form DateColumn::formOf(Value value)
     return static_cast<WrittenDate::Form>(partOf(value, kFormPart));
 }
 
-int DateColumn::nameIndex(QByteArrayView name)
+[[gnu::always_inline]] inline int DateColumn::nameIndex(QByteArrayView name)
 {
     // A column's dates mostly come in runs of one month.
     if (mLastWritten >= 0 && sameBytes(mWrittenNames.at(mLastWritten), name))

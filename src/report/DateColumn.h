@@ -3,6 +3,7 @@
 // since a single "03/04/20" or "lis" cannot tell.
 #pragma once
 
+#include "CommonDate.h"
 #include "ExportDates.h"
 
 #include <QByteArray>
@@ -36,8 +37,18 @@ public:
     // Reads the column's next value, its quotes removed; values are numbered from 0 as added.
     void add(QByteArrayView text);
     // The same for a raw CSV field, its quotes and doubled quotes as written; scratch is room to
-    // decode it in, kept from field to field.
-    void addField(QByteArrayView raw, QByteArray &scratch);
+    // decode it in, kept from field to field. Inline, as it reads two fields of every record.
+    void addField(QByteArrayView raw, QByteArray &scratch)
+    {
+        // A quote is out of place in every common form, so a field read as one needs no
+        // decoding.
+        QByteArrayView monthName;
+        WrittenDate date;
+        if (CommonDate::read(raw, date, monthName))
+            addDate(date, monthName, raw);
+        else
+            addDecoded(raw, scratch);
+    }
     // Whether append can take the later part's values: their month names all fit beside this
     // column's. Past that, only adding its values here one by one tells which are unreadable.
     bool canAppend(const DateColumn &later) const;
@@ -110,6 +121,7 @@ private:
     // stalls on every value.
     int nameIndex(QByteArrayView name);
     void addDate(const WrittenDate &date, QByteArrayView monthName, QByteArrayView text);
+    void addDecoded(QByteArrayView raw, QByteArray &scratch);
     void addUnreadable(QByteArrayView text);
     void keepSample(QString &sample, QByteArrayView text);
     void resolveNames(const QLocale &preferred);

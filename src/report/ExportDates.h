@@ -40,14 +40,6 @@ namespace ExportDates {
 // day exists is checked once the month is known (see instant).
 std::optional<WrittenDate> read(QByteArrayView text, QByteArrayView &monthName);
 
-// The same as read for the forms nearly every export writes: a day or month of one or two digits,
-// "/", "-" or ".", a month's name or number, the same kind of mark, a year of two or four digits,
-// and perhaps " h:mm" with " AM" or " PM" after it, with no blanks around the text. False for
-// any other text, which read may still take (date is then left half read); it does no more than
-// look at each byte once. The date is read into place: an optional one returned would be written
-// a part at a time and loaded again whole, which stalls on every value.
-bool readCommon(QByteArrayView text, WrittenDate &date, QByteArrayView &monthName);
-
 // Milliseconds since 1970 of the day at msecsOfDay after its midnight, the wall-clock time taken as
 // UTC (so two dates of one export compare as the spreadsheet compares them); nothing for a day no
 // month has.

@@ -4,14 +4,13 @@
 
 #include <QIODevice>
 
-bool CsvRecordStream::nextRecord(CsvFields &fields)
+bool CsvRecordStream::nextRecordAfterMore(CsvFields &fields)
 {
-    for (;;) {
+    while (!mAtEnd && readMore()) {
         if (mScanner.nextRecord(fields, !mAtEnd))
             return true;
-        if (mAtEnd || !readMore())
-            return false;
     }
+    return false;
 }
 
 bool CsvRecordStream::readMore()

@@ -25,8 +25,12 @@ public:
     }
 
     // The next record's raw fields (see CsvScanner); the views stay valid until the next call.
-    // False at the end of the file, or when reading fails (see failed()).
-    bool nextRecord(CsvFields &fields);
+    // False at the end of the file, or when reading fails (see failed()). Inline, as it is asked
+    // for every record and mostly finds one in the piece read.
+    bool nextRecord(CsvFields &fields)
+    {
+        return mScanner.nextRecord(fields, !mAtEnd) || nextRecordAfterMore(fields);
+    }
 
     // See CsvScanner::keepFields.
     void keepFields(qsizetype count)
@@ -54,6 +58,8 @@ public:
     bool failed() const { return mFailed; }
 
 private:
+    // The next record once the piece read is scanned to its end.
+    bool nextRecordAfterMore(CsvFields &fields);
     // Reads more of the file behind the text not yet scanned; false when nothing more came.
     bool readMore();
     // Scanning goes on over the buffer as filled now.

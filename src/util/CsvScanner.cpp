@@ -303,8 +303,8 @@ QList<qsizetype> CsvScanner::placesOf(const QList<qsizetype> &wanted)
     return places;
 }
 
-CsvScanner::Step CsvScanner::skipStretch(CsvFields &fields, qsizetype &index, qsizetype &fieldStart,
-                                         bool moreToCome)
+[[gnu::always_inline]] inline CsvScanner::Step
+CsvScanner::skipStretch(CsvFields &fields, qsizetype &index, qsizetype &fieldStart, bool moreToCome)
 {
     const qsizetype count = mNextWanted[static_cast<size_t>(index)] - index;
     qsizetype commas = 0;
@@ -339,7 +339,8 @@ bool CsvScanner::waitForMore(CsvFields &fields)
     return false;
 }
 
-bool CsvScanner::takeRest(CsvFields &fields, qsizetype start, bool moreToCome)
+[[gnu::always_inline]] inline bool CsvScanner::takeRest(CsvFields &fields, qsizetype start,
+                                                        bool moreToCome)
 {
     qsizetype commas = 0;
     const qsizetype lineEnd = nextLineEnd(start, commas);
@@ -354,7 +355,8 @@ bool CsvScanner::takeRest(CsvFields &fields, qsizetype start, bool moreToCome)
     return true;
 }
 
-bool CsvScanner::endRecord(CsvFields &fields, qsizetype separator, bool moreToCome)
+[[gnu::always_inline]] inline bool CsvScanner::endRecord(CsvFields &fields, qsizetype separator,
+                                                         bool moreToCome)
 {
     const qsizetype size = mText.size();
     qsizetype next = separator + 1;
@@ -369,7 +371,7 @@ bool CsvScanner::endRecord(CsvFields &fields, qsizetype separator, bool moreToCo
     return true;
 }
 
-qsizetype CsvScanner::nextSeparator()
+[[gnu::always_inline]] inline qsizetype CsvScanner::nextSeparator()
 {
     while (mSeparators == 0) {
         if (!classifyNextBlock())
@@ -380,7 +382,7 @@ qsizetype CsvScanner::nextSeparator()
     return mBlockStart + bit;
 }
 
-void CsvScanner::dropSeparatorsBefore(qsizetype from)
+[[gnu::always_inline]] inline void CsvScanner::dropSeparatorsBefore(qsizetype from)
 {
     const qsizetype offset = from - mBlockStart;
     if (offset >= kBlock)
@@ -389,7 +391,7 @@ void CsvScanner::dropSeparatorsBefore(qsizetype from)
         mSeparators &= ~std::uint64_t(0) << offset;
 }
 
-qsizetype CsvScanner::nextLineEnd(qsizetype from, qsizetype &commas)
+[[gnu::always_inline]] inline qsizetype CsvScanner::nextLineEnd(qsizetype from, qsizetype &commas)
 {
     commas = 0;
     for (;;) {
@@ -410,7 +412,8 @@ qsizetype CsvScanner::nextLineEnd(qsizetype from, qsizetype &commas)
     }
 }
 
-qsizetype CsvScanner::fieldsEnd(qsizetype from, qsizetype count, qsizetype &commas)
+[[gnu::always_inline]] inline qsizetype CsvScanner::fieldsEnd(qsizetype from, qsizetype count,
+                                                              qsizetype &commas)
 {
     commas = 0;
     for (;;) {
@@ -447,7 +450,7 @@ CsvScanner::CsvScanner(QByteArrayView text, Instructions instructions)
 {
 }
 
-bool CsvScanner::classifyNextBlock()
+[[gnu::always_inline]] inline bool CsvScanner::classifyNextBlock()
 {
     const qsizetype start = mBlockStart < 0 ? mPosition : mBlockStart + kBlock;
     if (start >= mText.size())
@@ -562,13 +565,4 @@ qsizetype CsvScanner::appendFieldText(QByteArray &text, QByteArrayView raw)
 QByteArrayView CsvScanner::withoutByteOrderMark(QByteArrayView text)
 {
     return text.startsWith("\xEF\xBB\xBF") ? text.sliced(3) : text;
-}
-
-bool CsvScanner::isBlank(const CsvFields &fields)
-{
-    for (const QByteArrayView field : fields) {
-        if (!field.isEmpty())
-            return false;
-    }
-    return true;
 }

@@ -81,7 +81,11 @@ public:
     static QByteArrayView withoutByteOrderMark(QByteArrayView text);
 
     // True when every field of the record is empty, as for a blank line.
-    static bool isBlank(const CsvFields &fields);
+    static bool isBlank(const CsvFields &fields)
+    {
+        return std::all_of(fields.cbegin(), fields.cend(),
+                           [](QByteArrayView field) { return field.isEmpty(); });
+    }
 
     // Finds the separators and line ends outside quotes of count blocks of 64 bytes, one after
     // the other, carrying whether the text after a block lies inside quotes from one block to the

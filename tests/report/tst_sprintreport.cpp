@@ -124,8 +124,8 @@ private Q_SLOTS:
     void analysis_unusableHeader_saysWhy();
     void instant_exportDate_readsJirasFormats_data();
     void instant_exportDate_readsJirasFormats();
-    void readCommon_text_readsAsTheGeneralReader_data();
-    void readCommon_text_readsAsTheGeneralReader();
+    void commonDate_text_readsAsTheGeneralReader_data();
+    void commonDate_text_readsAsTheGeneralReader();
     void statistics_days_asTheSpreadsheet_data();
     void statistics_days_asTheSpreadsheet();
     void percentile_anyCount_equalsTheExactValue_data();
@@ -569,7 +569,7 @@ void TestSprintReport::instant_exportDate_readsJirasFormats()
     QCOMPARE(instantAlone(text), instant);
 }
 
-void TestSprintReport::readCommon_text_readsAsTheGeneralReader_data()
+void TestSprintReport::commonDate_text_readsAsTheGeneralReader_data()
 {
     QTest::addColumn<QByteArray>("text");
     // Whether the common forms' reader takes it; when not, the general reader decides alone.
@@ -623,7 +623,7 @@ void TestSprintReport::readCommon_text_readsAsTheGeneralReader_data()
     QTest::newRow("blank") << QByteArray() << false;
 }
 
-void TestSprintReport::readCommon_text_readsAsTheGeneralReader()
+void TestSprintReport::commonDate_text_readsAsTheGeneralReader()
 {
     QFETCH(QByteArray, text);
     QFETCH(bool, common);
@@ -631,7 +631,7 @@ void TestSprintReport::readCommon_text_readsAsTheGeneralReader()
     const auto general = ExportDates::read(text, generalName);
     QByteArrayView commonName;
     WrittenDate fast;
-    QCOMPARE(ExportDates::readCommon(text, fast, commonName), common);
+    QCOMPARE(CommonDate::read(text, fast, commonName), common);
     if (common)
         QCOMPARE(partsOf(fast, commonName), partsOf(general, generalName));
 }
