@@ -91,7 +91,8 @@ std::uint64_t quoteParity(std::uint64_t quotes)
 
 // The number of bits set, in a handful of plain arithmetic steps: std::popcount is a library
 // call on x86-64 processors without the POPCNT instruction, which the package's baseline allows.
-int setBits(std::uint64_t bits)
+// Where a caller is built for POPCNT, the compiler makes these steps that one instruction.
+[[gnu::always_inline]] inline int setBits(std::uint64_t bits)
 {
     bits -= (bits >> 1) & 0x5555555555555555u;
     bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
@@ -178,6 +179,18 @@ wideSeparators(const char *block, std::uint64_t &insideAfterBlock, std::uint64_t
 }
 #endif
 
+// Whether the processor counts bits in one instruction, and the instructions chosen allow it.
+bool countsBitsAtOnce(CsvScanner::Instructions instructions)
+{
+#if defined(CSV_WIDE_BLOCKS)
+    static const bool available = __builtin_cpu_supports("popcnt");
+    return instructions == CsvScanner::Instructions::Widest && available;
+#else
+    Q_UNUSED(instructions);
+    return false;
+#endif
+}
+
 CsvScanner::BlockReader blockReaderFor(CsvScanner::Instructions instructions)
 {
 #if defined(CSV_WIDE_BLOCKS)
@@ -233,6 +246,22 @@ void appendBytes(QByteArray &text, QByteArrayView bytes)
 } // namespace
 
 bool CsvScanner::nextRecord(CsvFields &fields, bool moreToCome)
+{
+    return mCountsBitsAtOnce ? nextRecordCountingBitsAtOnce(fields, moreToCome)
+                             : readRecord(fields, moreToCome);
+}
+
+// The same steps, built for processors that count bits in one instruction: a record's stretches
+// count their commas a block at a time.
+#if defined(CSV_WIDE_BLOCKS)
+[[gnu::target("popcnt")]]
+#endif
+bool CsvScanner::nextRecordCountingBitsAtOnce(CsvFields &fields, bool moreToCome)
+{
+    return readRecord(fields, moreToCome);
+}
+
+[[gnu::always_inline]] inline bool CsvScanner::readRecord(CsvFields &fields, bool moreToCome)
 {
     fields.clear();
     const qsizetype size = mText.size();
@@ -447,6 +476,7 @@ bool CsvScanner::waitForMore(CsvFields &fields)
 CsvScanner::CsvScanner(QByteArrayView text, Instructions instructions)
     : mText(text)
     , mReadBlocks(blockReaderFor(instructions))
+    , mCountsBitsAtOnce(countsBitsAtOnce(instructions))
 {
 }
 

@@ -95,6 +95,9 @@ public:
                                  std::uint64_t *lineEnds);
 
 private:
+    // nextRecord's steps, inlined into each of the two below.
+    bool readRecord(CsvFields &fields, bool moreToCome);
+    bool nextRecordCountingBitsAtOnce(CsvFields &fields, bool moreToCome);
     // The position of the next comma or line end outside quotes, or -1 at the end of the text.
     qsizetype nextSeparator();
     // The same for the next line end at or after from; commas counts the separators passed.
@@ -135,6 +138,7 @@ private:
 
     QByteArrayView mText;
     BlockReader mReadBlocks;
+    bool mCountsBitsAtOnce;
     qsizetype mPosition = 0;
     qsizetype mKeptFields = std::numeric_limits<qsizetype>::max();
     // For each field index up to the last wanted, the first wanted index at or after it; empty
