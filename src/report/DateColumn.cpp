@@ -177,8 +177,7 @@ void DateColumn::append(DateColumn &&later)
     }
 }
 
-[[gnu::always_inline]] inline DateColumn::Value
-DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
+DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
 {
     const quint64 second = date.form == WrittenDate::Form::Named ? name : date.second;
     return placed(Value(kind), kKindPart) | placed(Value(date.form), kFormPart) |
@@ -196,7 +195,7 @@ WrittenDate::Form DateColumn::formOf(Value value)
     return static_cast<WrittenDate::Form>(partOf(value, kFormPart));
 }
 
-[[gnu::always_inline]] inline int DateColumn::nameIndex(QByteArrayView name)
+int DateColumn::nameIndex(QByteArrayView name)
 {
     // A column's dates mostly come in runs of one month.
     if (mLastWritten >= 0 && sameBytes(mWrittenNames.at(mLastWritten), name))

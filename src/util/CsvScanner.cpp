@@ -261,6 +261,8 @@ bool CsvScanner::nextRecordCountingBitsAtOnce(CsvFields &fields, bool moreToCome
     return readRecord(fields, moreToCome);
 }
 
+// This and the steps it takes, down to classifyNextBlock, are inlined into each of the two record
+// readers above: a call for each of a record's fields took a tenth of a large report's time.
 [[gnu::always_inline]] inline bool CsvScanner::readRecord(CsvFields &fields, bool moreToCome)
 {
     fields.clear();
