@@ -103,7 +103,7 @@ void DateColumn::add(QByteArrayView text)
     WrittenDate date;
     if (!CommonDate::read(text, date, monthName)) {
         if (text.trimmed().isEmpty()) {
-            mValues.push_back(packed(Kind::Blank));
+            addBlank();
             return;
         }
         const auto general = ExportDates::read(text, monthName);
@@ -131,6 +131,11 @@ void DateColumn::addDate(const WrittenDate &date, QByteArrayView monthName, QByt
         keepSample(mNamedSample, text);
     }
     mValues.push_back(packed(Kind::Date, date, static_cast<quint16>(name)));
+}
+
+void DateColumn::addBlank()
+{
+    mValues.push_back(packed(Kind::Blank));
 }
 
 void DateColumn::addUnreadable(QByteArrayView text)
@@ -185,12 +190,12 @@ DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16
            placed(second, kSecondPart) | placed(Value(date.msecsOfDay + kMsecsBias), kMsecsPart);
 }
 
-DateColumn::Kind DateColumn::kindOf(Value value)
+[[gnu::always_inline]] inline DateColumn::Kind DateColumn::kindOf(Value value)
 {
     return static_cast<Kind>(partOf(value, kKindPart));
 }
 
-WrittenDate::Form DateColumn::formOf(Value value)
+[[gnu::always_inline]] inline WrittenDate::Form DateColumn::formOf(Value value)
 {
     return static_cast<WrittenDate::Form>(partOf(value, kFormPart));
 }
@@ -331,7 +336,9 @@ DateColumn::Readings DateColumn::measureInstants()
     return readings;
 }
 
-std::optional<DateColumn::CalendarDay> DateColumn::calendarDayOf(Value at) const
+// Inlined: returned through memory, the day stalled its caller's loop on every value.
+[[gnu::always_inline]] inline std::optional<DateColumn::CalendarDay>
+DateColumn::calendarDayOf(Value at) const
 {
     if (kindOf(at) != Kind::Date)
         return std::nullopt;

@@ -44,7 +44,9 @@ public:
         // decoding.
         QByteArrayView monthName;
         WrittenDate date;
-        if (CommonDate::read(raw, date, monthName))
+        if (raw.isEmpty())
+            addBlank();
+        else if (CommonDate::read(raw, date, monthName))
             addDate(date, monthName, raw);
         else
             addDecoded(raw, scratch);
@@ -122,6 +124,7 @@ private:
     int nameIndex(QByteArrayView name);
     void addDate(const WrittenDate &date, QByteArrayView monthName, QByteArrayView text);
     void addDecoded(QByteArrayView raw, QByteArray &scratch);
+    void addBlank();
     void addUnreadable(QByteArrayView text);
     void keepSample(QString &sample, QByteArrayView text);
     void resolveNames(const QLocale &preferred);

@@ -1,14 +1,5 @@
 #include "DaySpans.h"
 
-#include <cstdlib>
-
-qint64 roundedDays(qint64 msecs)
-{
-    constexpr qint64 kDay = 24 * 60 * 60 * 1000;
-    const qint64 magnitude = (std::abs(msecs) + kDay / 2) / kDay;
-    return msecs < 0 ? -magnitude : magnitude;
-}
-
 double percentileInclusive(const QList<qint64> &sorted, int percent)
 {
     constexpr qint64 kWhole = 100;

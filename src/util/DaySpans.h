@@ -3,8 +3,16 @@
 
 #include <QList>
 
+#include <cstdlib>
+
 // ROUND(x, 0) of a span in days between two instants in milliseconds: halves away from zero.
-qint64 roundedDays(qint64 msecs);
+// Inline, as a report works it out for each of its issues.
+inline qint64 roundedDays(qint64 msecs)
+{
+    constexpr qint64 kDay = 24 * 60 * 60 * 1000;
+    const qint64 magnitude = (std::abs(msecs) + kDay / 2) / kDay;
+    return msecs < 0 ? -magnitude : magnitude;
+}
 
 // PERCENTILE.INC: the value at rank percent·(n−1)/100 of the sorted values, interpolated linearly
 // between its neighbours. The rank is kept as a whole numerator over 100, so 85 % of 21 values is
