@@ -80,7 +80,7 @@ private:
         }
         date.form = WrittenDate::Form::Named;
         const char *const start = mAt;
-        while (isLetter(peek()) || static_cast<unsigned char>(peek()) >= 0x80)
+        while (ExportDates::isLetter(peek()) || static_cast<unsigned char>(peek()) >= 0x80)
             ++mAt;
         monthName = QByteArrayView(start, mAt - start);
         const char mark = take();
@@ -109,17 +109,9 @@ private:
         }
         if (hour > 23)
             return false;
-        date.msecsOfDay = (hour * 60 + minute) * kMsecsPerMinute;
+        date.msecsOfDay = (hour * 60 + minute) * ExportDates::kMsecsPerMinute;
         return true;
     }
-
-    static bool isLetter(char c)
-    {
-        const char lower = static_cast<char>(c | 0x20);
-        return lower >= 'a' && lower <= 'z';
-    }
-
-    static constexpr qint32 kMsecsPerMinute = 60 * 1000;
 
     const char *mAt;
     const char *const mEnd;

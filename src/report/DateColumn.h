@@ -40,8 +40,8 @@ public:
     // decode it in, kept from field to field. Inline, as it reads two fields of every record.
     void addField(QByteArrayView raw, QByteArray &scratch)
     {
-        // A quote is out of place in every common form, so a field read as one needs no
-        // decoding.
+        // A blank field is blank as it stands, and a quote is out of place in every common
+        // form: a field read as one needs no decoding.
         QByteArrayView monthName;
         WrittenDate date;
         if (raw.isEmpty())

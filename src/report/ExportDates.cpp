@@ -5,15 +5,11 @@
 
 namespace {
 
-constexpr qint64 kMsecsPerMinute = 60 * 1000;
-constexpr qint64 kMsecsPerDay = 24 * 60 * kMsecsPerMinute;
-constexpr int kFarthestZoneHours = 18;
+using ExportDates::isLetter;
+using ExportDates::kMsecsPerMinute;
 
-bool isLetter(char c)
-{
-    const char lower = static_cast<char>(c | 0x20);
-    return lower >= 'a' && lower <= 'z';
-}
+constexpr qint64 kMsecsPerDay = 24 * 60 * qint64(kMsecsPerMinute);
+constexpr int kFarthestZoneHours = 18;
 
 // Days since 1970-01-01 of a day of the proleptic Gregorian calendar; nothing for a day no month
 // has. (The days-from-civil rule, counting years from March so that February comes last.)
@@ -228,7 +224,7 @@ bool readTime(DateText &text, bool zoned, WrittenDate &date)
         const auto offset = zoneOffset(text);
         if (!offset)
             return false;
-        date.msecsOfDay -= *offset * static_cast<qint32>(kMsecsPerMinute);
+        date.msecsOfDay -= *offset * kMsecsPerMinute;
     }
     text.skipBlanks();
     return text.atEnd();

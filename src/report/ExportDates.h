@@ -32,6 +32,15 @@ struct WrittenDate
 
 namespace ExportDates {
 
+constexpr qint32 kMsecsPerMinute = 60 * 1000;
+
+// An ASCII letter, which a month's name may hold besides the bytes of other characters.
+inline bool isLetter(char c)
+{
+    const char lower = static_cast<char>(c | 0x20);
+    return lower >= 'a' && lower <= 'z';
+}
+
 // The parts of a date as Jira writes it: a date of the forms above, with two- or four-digit years
 // (two digits are years of this century), and the time, if any, on a 12- or 24-hour clock with
 // optional seconds ("8:05 AM", "20:05", "08:05:09.250"). Year-first dates may have "T" before the
