@@ -166,17 +166,20 @@ QString exportFile()
     return home.filePath(QStringLiteral("export.csv"));
 }
 
-void checkSplitFile(const QByteArray &bytes, const SprintReport &whole, qint64 splitNear)
+void checkSplitFile(const QByteArray &bytes, const SprintReport &whole, qint64 splitNear,
+                    qint64 takeOverNear)
 {
     QFile file(exportFile());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         broken(QStringLiteral("the input can be written to a file"), file.errorString());
     file.close();
     const auto split = ExportAnalysis::ofFile(
-        file.fileName(), [](qint64, qint64) { return true; }, splitNear);
+        file.fileName(), [](qint64, qint64) { return true; }, splitNear, takeOverNear);
     if (!split || *split != whole)
         broken(QStringLiteral("the report of a file split between two threads equals the whole's"),
-               QStringLiteral("split near byte %1").arg(splitNear));
+               QStringLiteral("split near byte %1, taken over near byte %2")
+                   .arg(splitNear)
+                   .arg(takeOverNear));
 }
 
 } // namespace
@@ -216,6 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const SprintReport report = ExportAnalysis::ofData(bytes);
     checkReport(report);
     const qint64 splitNear = size > 3 ? (data[3] * qint64(size)) / 256 : 0;
-    checkSplitFile(bytes, report, splitNear);
+    const qint64 takeOverNear = size > 4 && data[4] % 2 == 1
+                                    ? splitNear + (data[4] * (qint64(size) - splitNear)) / 256
+                                    : ExportAnalysis::kTakeOverWhenAhead;
+    checkSplitFile(bytes, report, splitNear, takeOverNear);
     return 0;
 }

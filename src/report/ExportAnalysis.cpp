@@ -4,6 +4,7 @@
 #include "CsvScanner.h"
 #include "CsvSplitPoint.h"
 #include "ExportLaterPart.h"
+#include "ExportTakenParts.h"
 #include "Log.h"
 #include "TwoTasks.h"
 
@@ -23,8 +24,6 @@ constexpr qint64 kMostBars = 20;
 constexpr qint64 kMostCountedPlaces = qint64(1) << 16;
 // Reports of fewer rows take less time to finish than a thread takes to start.
 constexpr qsizetype kLeastRowsSideBySide = qsizetype(1) << 14;
-// How far after the middle of a large export the start of a record is looked for.
-constexpr qsizetype kSplitWindow = qsizetype(1) << 18;
 // No issue's record is shorter than this, which bounds a guess from a sample of short records.
 constexpr qint64 kShortestRecord = 16;
 
@@ -252,22 +251,6 @@ SpanCounts measuredRows(QList<ReportIssue> &rows, const DateColumn &starts, cons
     return counts;
 }
 
-// Where the records of the later of two parts begin: the first record start after splitNear, as
-// CsvSplitPoint guesses it, and past the titles; -1 for none.
-qint64 laterPartStart(const QString &path, qint64 titlesEnd, qint64 splitNear)
-{
-    const qint64 from = std::max(splitNear, titlesEnd);
-    QFile file(path);
-    QByteArray window(kSplitWindow, Qt::Uninitialized);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
-        return -1;
-    const qint64 got = file.read(window.data(), window.size());
-    if (got <= 0)
-        return -1;
-    const qsizetype start = CsvSplitPoint::likelyRecordStart(QByteArrayView(window).first(got));
-    return start < 0 || from + start >= file.size() ? -1 : from + start;
-}
-
 // The report of a file that could not be read to its end, with a log line that says why.
 SprintReport unreadable(const QString &failedStep, const QString &path, const QString &error)
 {
@@ -294,7 +277,7 @@ SprintReport ExportAnalysis::ofData(QByteArrayView data)
 }
 
 std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Progress &progress,
-                                                   qint64 splitNear)
+                                                   qint64 splitNear, qint64 takeOverNear)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -308,8 +291,9 @@ std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Pr
     stream.keepOnly(analysis.fieldsRead());
     if (splitNear == kSplitLargeFiles)
         splitNear = total >= kLeastSplitSize ? total / 2 : kOneThread;
-    const qint64 split =
-        splitNear < 0 ? -1 : laterPartStart(path, stream.bytesScanned(), splitNear);
+    const qint64 split = splitNear < 0 ? -1
+                                       : CsvSplitPoint::likelyRecordStartInFile(
+                                             path, std::max(splitNear, stream.bytesScanned()));
     // Progress never goes back, though this thread may read the later part's bytes again.
     qint64 lastRead = -1;
     qint64 reported = 0;
@@ -325,25 +309,80 @@ std::optional<SprintReport> ExportAnalysis::ofFile(const QString &path, const Pr
     // Until the later part's records are taken, the rest of the file is this thread's to read.
     Stop stop = Stop::PastLimit;
     if (split >= 0) {
-        ExportLaterPart later(path, split, analysis);
+        const ExportAnalysis titled = analysis;
+        const qint64 takeOver =
+            takeOverNear < 0
+                ? -1
+                : CsvSplitPoint::likelyRecordStartInFile(path, std::max(takeOverNear, split));
+        ExportLaterPart later(path, split, titled,
+                              takeOver < 0 ? ExportLaterPart::kFileEnd : takeOver);
+        ExportTakenParts taken(path, total, split, titled);
+        const auto laterRead = [&] { return later.bytesRead() + taken.bytesRead(); };
         stop = analysis.addRecords(stream, total, later.isRunning() ? split : -1, [&](qint64 read) {
-            return tell(std::min(read, split) + later.bytesRead());
+            return tell(std::min(read, split) + laterRead());
         });
         if (stop == Stop::AtLimit) {
-            auto rest = later.result([&](qint64 laterRead) { return tell(split + laterRead); });
-            if (stopped || !tell(split + later.bytesRead()))
+            const auto toldTaken = [&](qint64) { return tell(split + laterRead()); };
+            if (!(takeOver < 0 ? taken.takeOver(later, toldTaken)
+                               : taken.takeFrom(takeOver, toldTaken)))
                 return std::nullopt;
-            if (rest && analysis.append(std::move(*rest)))
-                return analysis.finish();
+            auto rest = later.result([&](qint64) { return tell(split + laterRead()); });
+            if (stopped || !tell(split + laterRead()))
+                return std::nullopt;
+            const qint64 joined = taken.appendTo(analysis, std::move(rest), later.end());
+            return joined == total ? analysis.finish() : analysis.finishFrom(path, joined, tell);
         }
     }
-    if (stop == Stop::AtLimit || stop == Stop::PastLimit)
+    if (stop == Stop::PastLimit)
         stop = analysis.addRecords(stream, total, -1, tell);
     if (stop == Stop::Stopped)
         return std::nullopt;
     if (stream.failed())
         return unreadable(QStringLiteral("read"), path, file.errorString());
     return analysis.finish();
+}
+
+std::optional<SprintReport> ExportAnalysis::finishFrom(const QString &path, qint64 start,
+                                                       const std::function<bool(qint64)> &tell)
+{
+    bool stopped = false;
+    QString error;
+    const qint64 end = addPart(
+        path, start, ExportLaterPart::kFileEnd,
+        [&](qint64 read) {
+            stopped = !tell(start + read);
+            return !stopped;
+        },
+        &error);
+    if (stopped)
+        return std::nullopt;
+    if (end < 0)
+        return unreadable(QStringLiteral("read"), path, error);
+    return finish();
+}
+
+qint64 ExportAnalysis::addPart(const QString &path, qint64 start, qint64 end,
+                               const std::function<bool(qint64 read)> &told, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(start)) {
+        if (error)
+            *error = file.errorString();
+        return -1;
+    }
+    CsvRecordStream stream(file);
+    stream.startInsideFile();
+    stream.keepOnly(fieldsRead());
+    const qint64 total = file.size() - start;
+    Stop stop = addRecords(stream, total, end < file.size() ? end - start : -1, told);
+    if (stop == Stop::PastLimit)
+        stop = addRecords(stream, total, -1, told);
+    if (stop == Stop::Stopped || stream.failed()) {
+        if (error)
+            *error = file.errorString();
+        return -1;
+    }
+    return start + stream.bytesScanned();
 }
 
 ExportAnalysis::Stop ExportAnalysis::addRecords(CsvRecordStream &stream, qint64 total, qint64 limit,

@@ -24,6 +24,10 @@ public:
     // nowhere.
     static constexpr qint64 kSplitLargeFiles = -1;
     static constexpr qint64 kOneThread = -2;
+    // Where the thread that reads the part before the split takes over the rest of the later
+    // part once done with its own: as often as that thread is ahead by enough, or once, near a
+    // given byte after the split.
+    static constexpr qint64 kTakeOverWhenAhead = -1;
     // Files smaller than this are read by one thread, which reads them faster than two start.
     static constexpr qint64 kLeastSplitSize = qint64(8) << 20;
 
@@ -33,7 +37,8 @@ public:
     // file's records from the first record start after splitNear on, unless that is no record
     // start after all (see CsvSplitPoint); the report is the same either way.
     static std::optional<SprintReport> ofFile(const QString &path, const Progress &progress,
-                                              qint64 splitNear = kSplitLargeFiles);
+                                              qint64 splitNear = kSplitLargeFiles,
+                                              qint64 takeOverNear = kTakeOverWhenAhead);
 
     void addHeader(const CsvFields &titles);
     // The fields of a record the analysis reads (see CsvScanner::keepOnly).
@@ -47,6 +52,12 @@ public:
             makeRoomFor(scanned, total);
     }
     void addRecord(const CsvFields &fields);
+    // Adds the records of the file from start, a likely record start, up to the one that starts
+    // at end, or to the file's end when that is past the file or no record starts there; told
+    // tells how far it has read from start. Where the records added end, or -1 when told to stop
+    // or the file could not be read (then error says why).
+    qint64 addPart(const QString &path, qint64 start, qint64 end,
+                   const std::function<bool(qint64 read)> &told, QString *error = nullptr);
     // Takes the records that an analysis of the rest of the export added, begun with the same
     // header, as if they had been added here; false, and nothing taken, when only adding them
     // here one by one gives the same report.
@@ -58,6 +69,10 @@ private:
     // How much of an export is read before its number of issues is guessed from it.
     static constexpr qint64 kSampleBytes = qint64(1) << 20;
 
+    // Adds the records from start, a record's start, to the file's end, and finishes; tell tells
+    // how far the file has been read.
+    std::optional<SprintReport> finishFrom(const QString &path, qint64 start,
+                                           const std::function<bool(qint64 read)> &tell);
     void makeRoomFor(qint64 scanned, qint64 total);
     void placeFieldsRead();
     void resolveDates();

@@ -15,9 +15,11 @@ constexpr std::chrono::milliseconds kProgressInterval(20);
 
 } // namespace
 
-ExportLaterPart::ExportLaterPart(const QString &path, qint64 start, const ExportAnalysis &titled)
+ExportLaterPart::ExportLaterPart(const QString &path, qint64 start, const ExportAnalysis &titled,
+                                 qint64 end)
     : mStart(start)
     , mAnalysis(titled)
+    , mEnd(end)
 {
     try {
         mThread = std::thread([this, path] { analyse(path); });
@@ -31,6 +33,16 @@ ExportLaterPart::ExportLaterPart(const QString &path, qint64 start, const Export
 ExportLaterPart::~ExportLaterPart()
 {
     stop();
+}
+
+bool ExportLaterPart::endAt(qint64 end)
+{
+    qint64 current = mEnd.load(std::memory_order_relaxed);
+    do {
+        if (current == kReadsToFileEnd || end >= current)
+            return false;
+    } while (!mEnd.compare_exchange_weak(current, end, std::memory_order_relaxed));
+    return true;
 }
 
 void ExportLaterPart::stop()
@@ -66,13 +78,29 @@ void ExportLaterPart::analyse(const QString &path)
         stream.keepOnly(mAnalysis.fieldsRead());
         const qint64 total = file.size() - mStart;
         CsvFields fields;
-        while (!mStopped.load(std::memory_order_relaxed) && stream.nextRecord(fields)) {
+        while (!mStopped.load(std::memory_order_relaxed)) {
+            const qint64 at = mStart + stream.bytesScanned();
+            if (at >= mEnd.load(std::memory_order_relaxed) && endsAt(at))
+                break;
+            if (!stream.nextRecord(fields))
+                break;
             mAnalysis.addRecord(fields);
             mAnalysis.expectIssuesOf(stream.bytesScanned(), total);
             if (stream.bytesRead() != bytesRead())
                 mBytesRead.store(stream.bytesRead(), std::memory_order_relaxed);
         }
         mReadToEnd = !mStopped.load(std::memory_order_relaxed) && !stream.failed();
+        mEndedAt = mStart + stream.bytesScanned();
     }
     mEnded.set_value();
+}
+
+bool ExportLaterPart::endsAt(qint64 at)
+{
+    qint64 end = mEnd.load(std::memory_order_relaxed);
+    // The caller may be asking for an earlier end meanwhile, which this then meets.
+    while (at > end &&
+           !mEnd.compare_exchange_weak(end, kReadsToFileEnd, std::memory_order_relaxed)) {
+    }
+    return at == end;
 }

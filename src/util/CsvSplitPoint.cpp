@@ -1,6 +1,11 @@
 #include "CsvSplitPoint.h"
 
+#include <QFile>
+
 namespace {
+
+// How far after the byte asked for a record's start is looked for.
+constexpr qsizetype kWindow = qsizetype(1) << 18;
 
 bool isLineEnd(char c)
 {
@@ -67,4 +72,17 @@ qsizetype CsvSplitPoint::likelyRecordStart(QByteArrayView text)
         return text[at + 1] == '\n' ? at + 2 : at + 1;
     }
     return -1;
+}
+
+qint64 CsvSplitPoint::likelyRecordStartInFile(const QString &path, qint64 from)
+{
+    QFile file(path);
+    QByteArray window(kWindow, Qt::Uninitialized);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+        return -1;
+    const qint64 got = file.read(window.data(), window.size());
+    if (got <= 0)
+        return -1;
+    const qsizetype start = likelyRecordStart(QByteArrayView(window).first(got));
+    return start < 0 || from + start >= file.size() ? -1 : from + start;
 }

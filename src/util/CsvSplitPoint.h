@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 
 class CsvSplitPoint
 {
@@ -13,6 +14,9 @@ public:
     // whether that byte lies inside quotes; -1 when text holds none for certain (no line end
     // outside quotes, or a CR as its last byte, which an LF may follow).
     static qsizetype likelyRecordStart(QByteArrayView text);
+    // The same for the file's bytes from `from` on, looked for in a window of them: the offset
+    // in the file before its end, or -1.
+    static qint64 likelyRecordStartInFile(const QString &path, qint64 from);
 
     // Whether text's first byte likely lies inside quotes: a quote after a character of a field
     // closes a quoted stretch, a quote after a separator and before a character opens one. With

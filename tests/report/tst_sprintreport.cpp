@@ -35,6 +35,18 @@ bool keepReading(qint64, qint64)
     return true;
 }
 
+// The data as a file in home, and the report one thread reads from it.
+std::optional<SprintReport> oneThreadReportOf(const QTemporaryDir &home, const QByteArray &data,
+                                              QString &path)
+{
+    path = home.filePath(u"export.csv"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return std::nullopt;
+    file.close();
+    return ExportAnalysis::ofFile(path, keepReading, ExportAnalysis::kOneThread);
+}
+
 // An export whose start and end dates name more months than a column keeps names for: the first
 // half's names are not the second half's.
 QByteArray manyMonthNames()
@@ -115,6 +127,9 @@ private Q_SLOTS:
     void analysis_file_givesWhatTheDataGive();
     void analysis_splitAnywhere_givesTheOneThreadReport_data();
     void analysis_splitAnywhere_givesTheOneThreadReport();
+    void analysis_takenOverAnywhere_givesTheOneThreadReport_data();
+    void analysis_takenOverAnywhere_givesTheOneThreadReport();
+    void analysis_largeFile_givesTheOneThreadReport();
     void analysis_splitFile_tellsProgressToItsEnd();
     void analysis_manyIssues_eachKeepsItsOwnSpan();
     void analysis_daysFarApart_giveTheSortedStatistics();
@@ -378,17 +393,60 @@ void TestSprintReport::analysis_splitAnywhere_givesTheOneThreadReport()
 {
     QFETCH(QByteArray, data);
     QTemporaryDir home;
-    const QString path = home.filePath(u"export.csv"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
-    file.close();
-    const auto oneThread = ExportAnalysis::ofFile(path, keepReading, ExportAnalysis::kOneThread);
+    QString path;
+    const auto oneThread = oneThreadReportOf(home, data, path);
     QVERIFY(oneThread);
     QVERIFY(*oneThread == ExportAnalysis::ofData(data));
     for (qint64 near = 0; near <= data.size(); ++near) {
         const auto split = ExportAnalysis::ofFile(path, keepReading, near);
         QVERIFY2(split && *split == *oneThread, qPrintable(u"split near byte %1"_s.arg(near)));
     }
+}
+
+void TestSprintReport::analysis_takenOverAnywhere_givesTheOneThreadReport_data()
+{
+    analysis_splitAnywhere_givesTheOneThreadReport_data();
+}
+
+// The part after the split is cut again wherever the first thread takes over its last records,
+// and the parts join up to the one-thread report however the cuts fall.
+void TestSprintReport::analysis_takenOverAnywhere_givesTheOneThreadReport()
+{
+    QFETCH(QByteArray, data);
+    QTemporaryDir home;
+    QString path;
+    const auto oneThread = oneThreadReportOf(home, data, path);
+    QVERIFY(oneThread);
+    const qint64 splitNear = data.size() / 3;
+    for (qint64 near = splitNear; near <= data.size(); ++near) {
+        const auto taken = ExportAnalysis::ofFile(path, keepReading, splitNear, near);
+        QVERIFY2(taken && *taken == *oneThread, qPrintable(u"taken over near byte %1"_s.arg(near)));
+    }
+}
+
+// An export large enough to be split by itself, whose later part the first thread may take over
+// in turn, depending on how fast each thread runs: the report is the one-thread report either way.
+void TestSprintReport::analysis_largeFile_givesTheOneThreadReport()
+{
+    QByteArray data = "Issue key,Summary,Created,Resolved\r\n";
+    const QByteArrayList months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"};
+    for (int n = 0; data.size() < 3 * ExportAnalysis::kLeastSplitSize; ++n) {
+        const QByteArray day = QByteArray::number(1 + n % 28);
+        const QByteArray month = months[(n / 1000) % months.size()];
+        data += "A-" + QByteArray::number(n) + ",\"Summary, of " + QByteArray::number(n) + "\"," +
+                day + '/' + month + "/20 9:15 AM," +
+                (n % 7 == 0 ? QByteArray() : QByteArray::number(1 + (n + 5) % 28) + "/Jul/20") +
+                "\r\n";
+    }
+    // A last value that only the end of the file holds.
+    data += "A-last,s,2/Dec/20 1:00 PM,31/Dec/20\r\n";
+    QTemporaryDir home;
+    QString path;
+    const auto oneThread = oneThreadReportOf(home, data, path);
+    const auto split = ExportAnalysis::ofFile(path, keepReading);
+    QVERIFY(oneThread && split);
+    QVERIFY(*split == *oneThread);
+    QCOMPARE(split->rows.size(), split->issues);
 }
 
 void TestSprintReport::analysis_splitFile_tellsProgressToItsEnd()
@@ -398,6 +456,9 @@ void TestSprintReport::analysis_splitFile_tellsProgressToItsEnd()
     for (qint64 near = 0; near < size; ++near) {
         qint64 lastRead = 0;
         bool forward = true;
+        // Every other split has its later part taken over halfway to the end.
+        const qint64 takeOverNear =
+            near % 2 == 0 ? ExportAnalysis::kTakeOverWhenAhead : near + (size - near) / 2;
         const auto report = ExportAnalysis::ofFile(
             path,
             [&](qint64 read, qint64 total) {
@@ -405,7 +466,7 @@ void TestSprintReport::analysis_splitFile_tellsProgressToItsEnd()
                 lastRead = read;
                 return true;
             },
-            near);
+            near, takeOverNear);
         QVERIFY(report);
         QVERIFY2(forward, qPrintable(u"split near byte %1"_s.arg(near)));
         QCOMPARE(lastRead, size);
@@ -462,20 +523,24 @@ void TestSprintReport::analysis_daysFarApart_giveTheSortedStatistics()
 void TestSprintReport::analysis_stoppedFile_givesNothing_data()
 {
     QTest::addColumn<qint64>("splitNear");
+    QTest::addColumn<qint64>("takeOverNear");
     QTest::addColumn<int>("answersBeforeStop");
-    QTest::newRow("one thread") << ExportAnalysis::kOneThread << 0;
-    QTest::newRow("two threads, at once") << qint64(400) << 0;
-    QTest::newRow("two threads, once the first part is read") << qint64(400) << 1;
+    constexpr qint64 kWhenAhead = ExportAnalysis::kTakeOverWhenAhead;
+    QTest::newRow("one thread") << ExportAnalysis::kOneThread << kWhenAhead << 0;
+    QTest::newRow("two threads, at once") << qint64(400) << kWhenAhead << 0;
+    QTest::newRow("two threads, once the first part is read") << qint64(400) << kWhenAhead << 1;
+    QTest::newRow("while the later part's end is taken over") << qint64(400) << qint64(600) << 1;
 }
 
 void TestSprintReport::analysis_stoppedFile_givesNothing()
 {
     QFETCH(qint64, splitNear);
+    QFETCH(qint64, takeOverNear);
     QFETCH(int, answersBeforeStop);
     int answers = 0;
     QVERIFY(!ExportAnalysis::ofFile(
         exportPath(u"sprint.csv"_s), [&](qint64, qint64) { return answers++ < answersBeforeStop; },
-        splitNear));
+        splitNear, takeOverNear));
 }
 
 void TestSprintReport::analysis_unusableHeader_saysWhy_data()
