@@ -66,18 +66,6 @@ DateColumn::Order orderOfLocale(const QLocale &locale)
                                                  : DateColumn::Order::DayFirst;
 }
 
-// Compared in place: a name is a few bytes, fewer than a general comparison's call costs.
-bool sameBytes(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 QString orderText(DateColumn::Order order)
 {
     return order == DateColumn::Order::MonthFirst ? tr("month/day") : tr("day/month");
@@ -159,17 +147,11 @@ void DateColumn::append(DateColumn &&later)
     for (qsizetype written = 0; written < later.mWrittenNames.size(); ++written)
         nameOfLater[later.mNameOfWritten[written]] =
             static_cast<quint16>(nameIndex(later.mWrittenNames[written]));
-    const auto valuesBefore = static_cast<qsizetype>(mValues.size());
-    mValues.insert(mValues.end(), later.mValues.cbegin(), later.mValues.cend());
-    later.mValues = std::vector<Value>();
-    bool namesMove = false;
-    for (qsizetype name = 0; name < nameOfLater.size(); ++name)
-        namesMove = namesMove || nameOfLater[name] != name;
-    for (auto value = mValues.begin() + valuesBefore; namesMove && value != mValues.end();
-         ++value) {
-        if (kindOf(*value) == Kind::Date && formOf(*value) == WrittenDate::Form::Named)
-            *value = (*value & ~maskOf(kSecondPart)) |
-                     placed(nameOfLater[partOf(*value, kSecondPart)], kSecondPart);
+    mLater.push_back({std::move(later.mValues), nameOfLater, {}});
+    for (LaterValues &values : later.mLater) {
+        for (quint16 &name : values.nameOf)
+            name = nameOfLater[name];
+        mLater.push_back(std::move(values));
     }
     mDayFirstSeen = mDayFirstSeen || later.mDayFirstSeen;
     mMonthFirstSeen = mMonthFirstSeen || later.mMonthFirstSeen;
@@ -182,7 +164,16 @@ void DateColumn::append(DateColumn &&later)
     }
 }
 
-DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
+qsizetype DateColumn::size() const
+{
+    auto size = static_cast<qsizetype>(mValues.size());
+    for (const LaterValues &later : mLater)
+        size += static_cast<qsizetype>(later.values.size());
+    return size;
+}
+
+[[gnu::always_inline]] inline DateColumn::Value
+DateColumn::packed(Kind kind, const WrittenDate &date, quint16 name)
 {
     const quint64 second = date.form == WrittenDate::Form::Named ? name : date.second;
     return placed(Value(kind), kKindPart) | placed(Value(date.form), kFormPart) |
@@ -200,31 +191,32 @@ DateColumn::Value DateColumn::packed(Kind kind, const WrittenDate &date, quint16
     return static_cast<WrittenDate::Form>(partOf(value, kFormPart));
 }
 
-int DateColumn::nameIndex(QByteArrayView name)
+int DateColumn::anotherNameIndex(QByteArrayView name)
 {
-    // A column's dates mostly come in runs of one month.
-    if (mLastWritten >= 0 && sameBytes(mWrittenNames.at(mLastWritten), name))
-        return mNameOfWritten.at(mLastWritten);
-    const qsizetype written = mWrittenNames.indexOf(name);
-    if (written >= 0) {
-        mLastWritten = written;
-        return mNameOfWritten[written];
+    qsizetype written = mWrittenNames.indexOf(name);
+    if (written < 0) {
+        if (mWrittenNames.size() >= kMostNames)
+            return -1;
+        const QString folded = MonthNames::folded(QString::fromUtf8(name));
+        qsizetype index = mNames.indexOf(folded);
+        if (index < 0) {
+            index = mNames.size();
+            mNames.append(folded);
+        }
+        written = mWrittenNames.size();
+        mWrittenNames.append(name.toByteArray());
+        mNameOfWritten.append(static_cast<quint16>(index));
     }
-    if (mWrittenNames.size() >= kMostNames)
-        return -1;
-    const QString folded = MonthNames::folded(QString::fromUtf8(name));
-    qsizetype index = mNames.indexOf(folded);
-    if (index < 0) {
-        index = mNames.size();
-        mNames.append(folded);
+    const int index = mNameOfWritten[written];
+    if (name.size() <= std::ssize(mLastName)) {
+        std::copy(name.begin(), name.end(), mLastName.begin());
+        mLastNameSize = name.size();
+        mLastNameIndex = index;
     }
-    mLastWritten = mWrittenNames.size();
-    mWrittenNames.append(name.toByteArray());
-    mNameOfWritten.append(static_cast<quint16>(index));
-    return static_cast<int>(index);
+    return index;
 }
 
-void DateColumn::keepSample(QString &sample, QByteArrayView text)
+[[gnu::always_inline]] inline void DateColumn::keepSample(QString &sample, QByteArrayView text)
 {
     if (sample.isEmpty())
         sample = QString::fromUtf8(text.first(std::min(text.size(), kSampleLength))).trimmed();
@@ -244,7 +236,13 @@ void DateColumn::resolve(const QLocale &preferred, Order otherColumn)
     mNotes.clear();
     resolveNames(preferred);
     resolveOrder(preferred, otherColumn);
-    noteUnreadable(measureInstants());
+    for (LaterValues &later : mLater) {
+        later.months.clear();
+        for (const quint16 name : std::as_const(later.nameOf)) {
+            if (name < mMonths.size())
+                later.months.append(mMonths[name]);
+        }
+    }
 }
 
 void DateColumn::resolveNames(const QLocale &preferred)
@@ -279,7 +277,7 @@ void DateColumn::resolveOrder(const QLocale &preferred, Order otherColumn)
                       .arg(mTitle, orderText(mOrder), preferred.name()));
 }
 
-void DateColumn::noteUnreadable(const Readings &readings)
+void DateColumn::noteReadings(const Readings &readings)
 {
     const qsizetype unreadable = readings.unreadable;
     if (unreadable == 0)
@@ -305,19 +303,38 @@ void DateColumn::noteUnreadable(const Readings &readings)
     }
 }
 
-DateColumn::Readings DateColumn::measureInstants()
+void DateColumn::instantsOf(qsizetype first, std::span<qint64> out, Readings &readings) const
 {
-    Readings readings;
+    const auto measureFrom = [&](const std::vector<Value> &values, const QList<int> &months) {
+        const auto count = static_cast<qsizetype>(values.size());
+        if (first >= count) {
+            first -= count;
+            return;
+        }
+        const qsizetype taken = std::min(count - first, static_cast<qsizetype>(out.size()));
+        measure(std::span(values).subspan(static_cast<size_t>(first), static_cast<size_t>(taken)),
+                months, out.data(), readings);
+        out = out.subspan(static_cast<size_t>(taken));
+        first = 0;
+    };
+    measureFrom(mValues, mMonths);
+    for (auto later = mLater.cbegin(); !out.empty() && later != mLater.cend(); ++later)
+        measureFrom(later->values, later->months);
+}
+
+void DateColumn::measure(std::span<const Value> values, const QList<int> &months, qint64 *out,
+                         Readings &readings) const
+{
     // A column's dates mostly come in runs of one month, whose first day is worked out once.
     CalendarDay month{-1, -1, 0, 0};
     qint64 monthStart = 0;
     int monthDays = 0;
-    for (Value &value : mValues) {
-        const auto day = calendarDayOf(value);
+    for (const Value value : values) {
+        const auto day = calendarDayOf(value, months);
         if (!day) {
             const bool blank = kindOf(value) == Kind::Blank;
             readings.unreadable += blank ? 0 : 1;
-            value = static_cast<Value>(blank ? kBlank : kNoDate);
+            *out++ = blank ? kBlank : kNoDate;
             continue;
         }
         if (day->year != month.year || day->month != month.month) {
@@ -327,18 +344,17 @@ DateColumn::Readings DateColumn::measureInstants()
         }
         if (day->day < 1 || day->day > monthDays) {
             ++readings.unreadable;
-            value = static_cast<Value>(kNoDate);
+            *out++ = kNoDate;
             continue;
         }
         ++readings.dates;
-        value = static_cast<Value>(monthStart + (day->day - 1) * kMsecsPerDay + day->msecsOfDay);
+        *out++ = monthStart + (day->day - 1) * kMsecsPerDay + day->msecsOfDay;
     }
-    return readings;
 }
 
 // Inlined: returned through memory, the day stalled its caller's loop on every value.
 [[gnu::always_inline]] inline std::optional<DateColumn::CalendarDay>
-DateColumn::calendarDayOf(Value at) const
+DateColumn::calendarDayOf(Value at, const QList<int> &months) const
 {
     if (kindOf(at) != Kind::Date)
         return std::nullopt;
@@ -356,9 +372,9 @@ DateColumn::calendarDayOf(Value at) const
         return mOrder == Order::MonthFirst ? CalendarDay{year, first, second, msecs}
                                            : CalendarDay{year, second, first, msecs};
     case WrittenDate::Form::Named:
-        if (second >= mMonths.size())
+        if (second >= months.size())
             return std::nullopt;
-        return CalendarDay{year, mMonths[second], first, msecs};
+        return CalendarDay{year, months[second], first, msecs};
     }
     return std::nullopt;
 }

@@ -12,8 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 class DateColumn
@@ -57,6 +59,8 @@ public:
     // Takes the values of a later part of the same column, read by a column of its own, as if
     // they had been added here. Call only when canAppend.
     void append(DateColumn &&later);
+    // How many values the column has.
+    qsizetype size() const;
     // What the column's numeric dates say of their order.
     Order evidence() const;
     // Decides what the values mean: month names in the language that reads them all, preferring
@@ -64,15 +68,31 @@ public:
     // else the given locale's. Call once, after the last add.
     void resolve(const QLocale &preferred, Order otherColumn);
 
-    // Valid once resolved, as is instant.
-    bool isBlank(qsizetype value) const { return instantAt(value) == kBlank; }
-    // The value as an instant (see ExportDates::instant); nothing for a value that is no date.
-    std::optional<qint64> instant(qsizetype value) const
+    // How many values are dates and how many are not, blanks aside.
+    struct Readings
     {
-        const qint64 instant = instantAt(value);
+        qsizetype dates = 0;
+        qsizetype unreadable = 0;
+
+        void add(const Readings &other)
+        {
+            dates += other.dates;
+            unreadable += other.unreadable;
+        }
+    };
+    // Once resolved: the values from first on, as many as out holds, each as its instant (see
+    // ExportDates::instant), or as blank or no date (see isBlank and dateOf), counted into
+    // readings. Threads may read one column side by side.
+    void instantsOf(qsizetype first, std::span<qint64> out, Readings &readings) const;
+    static bool isBlank(qint64 instant) { return instant == kBlank; }
+    // The instant of a date; nothing for a value that is blank or no date.
+    static std::optional<qint64> dateOf(qint64 instant)
+    {
         return instant == kBlank || instant == kNoDate ? std::nullopt
                                                        : std::optional<qint64>(instant);
     }
+    // Says in the notes what could not be read, told once every value has been read.
+    void noteReadings(const Readings &readings);
     // What a reader of the report needs to know of how the column was read, in words.
     const QStringList &notes() const { return mNotes; }
 
@@ -88,10 +108,6 @@ private:
     // a named date its name's index among the column's names (7), and milliseconds after
     // midnight with 18 hours added, so that no zone makes them negative (32).
     using Value = quint64;
-    qint64 instantAt(qsizetype value) const
-    {
-        return static_cast<qint64>(mValues[static_cast<size_t>(value)]);
-    }
     static Value packed(Kind kind, const WrittenDate &date = {}, quint16 name = 0);
     static Kind kindOf(Value value);
     static WrittenDate::Form formOf(Value value);
@@ -107,21 +123,41 @@ private:
         int day;
         qint32 msecsOfDay;
     };
-    // The value's year, month and day, once the column is resolved; nothing for a value that is
-    // no date. The day may be one the month lacks.
-    std::optional<CalendarDay> calendarDayOf(Value value) const;
-    // How many values are dates and how many are not, blanks aside.
-    struct Readings
+    // The values of a later part, appended, and the index among the column's names of each of
+    // their own month names.
+    struct LaterValues
     {
-        qsizetype dates = 0;
-        qsizetype unreadable = 0;
+        std::vector<Value> values;
+        QList<quint16> nameOf;
+        // Once resolved, the month of each of their names.
+        QList<int> months;
     };
-    // Every value as its instant, each worked out once, in the value's own place.
-    Readings measureInstants();
+    // The value's year, month and day, once the column is resolved, months giving the month of
+    // each name; nothing for a value that is no date. The day may be one the month lacks.
+    std::optional<CalendarDay> calendarDayOf(Value value, const QList<int> &months) const;
+    // The instants of values into out, months giving the month of each of their names.
+    void measure(std::span<const Value> values, const QList<int> &months, qint64 *out,
+                 Readings &readings) const;
     // The index of the month's name among the column's, added if new; -1 past kMostNames. A
     // plain number: an optional one is stored in two parts and loaded again as one, which
     // stalls on every value.
-    int nameIndex(QByteArrayView name);
+    int nameIndex(QByteArrayView name)
+    {
+        // A column's dates mostly come in runs of one month.
+        return isLastName(name) ? mLastNameIndex : anotherNameIndex(name);
+    }
+    // Compared in place: a name is a few bytes, fewer than a general comparison's call costs.
+    bool isLastName(QByteArrayView name) const
+    {
+        if (name.size() != mLastNameSize)
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name[i] != mLastName[static_cast<size_t>(i)])
+                return false;
+        }
+        return true;
+    }
+    int anotherNameIndex(QByteArrayView name);
     void addDate(const WrittenDate &date, QByteArrayView monthName, QByteArrayView text);
     void addDecoded(QByteArrayView raw, QByteArray &scratch);
     void addBlank();
@@ -129,16 +165,19 @@ private:
     void keepSample(QString &sample, QByteArrayView text);
     void resolveNames(const QLocale &preferred);
     void resolveOrder(const QLocale &preferred, Order otherColumn);
-    void noteUnreadable(const Readings &readings);
 
     QString mTitle;
-    // The values as added; once resolved, each one's instant in its place, so that a long column
-    // never needs room for both. A plain vector, as adding to it is a step of every record.
+    // The values as added. A plain vector, as adding to it is a step of every record.
     std::vector<Value> mValues;
+    // Those of later parts, which keep their own names' indices.
+    std::vector<LaterValues> mLater;
     // The month names as written, and the index of each in mNames, its folded form.
     QList<QByteArray> mWrittenNames;
     QList<quint16> mNameOfWritten;
-    qsizetype mLastWritten = -1;
+    // The name met last, when it is short enough to keep here, and its index among mNames.
+    std::array<char, 16> mLastName{};
+    qsizetype mLastNameSize = -1;
+    int mLastNameIndex = 0;
     QStringList mNames;
     // The month of each name of mNames, once resolved; empty when no language reads them all.
     QList<int> mMonths;

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <span>
 #include <vector>
@@ -145,22 +146,25 @@ struct SpanCounts
 
 // Slowest first, then open issues, then those without a span; ties in the export's order. Spans
 // are whole days over a short range, so the rows counted into one place per day are laid out in
-// one pass, in the export's order within a day; a range too wide to count is sorted.
-QList<qint32> slowestFirstOf(const QList<ReportIssue> &rows, const SpanCounts &counts)
+// one pass, in the export's order within a day: this gives where each place's rows begin, the
+// highest place first, past those that rows counted in before (if any) take.
+std::vector<qsizetype> placeStarts(const SpanCounts &counts, const SpanCounts *before)
 {
-    if (!counts.countable)
-        return sortedSlowestFirst(rows);
-    // Where each place's rows begin, the highest place first.
     std::vector<qsizetype> start(counts.places.size(), 0);
     qsizetype next = 0;
     for (size_t place = counts.places.size(); place-- > 0;) {
-        start[place] = next;
+        start[place] = next + (before && place < before->places.size() ? before->places[place] : 0);
         next += counts.places[place];
     }
-    QList<qint32> order(rows.size());
-    for (qint32 row = 0; row < rows.size(); ++row)
-        order[start[static_cast<size_t>(placeOf(rows[row]))]++] = row;
-    return order;
+    return start;
+}
+
+// Puts the rows from first to end in the order at their places' starts.
+void layOut(const QList<ReportIssue> &rows, qint32 first, qint32 end, std::vector<qsizetype> starts,
+            qint32 *order)
+{
+    for (qint32 row = first; row < end; ++row)
+        order[starts[static_cast<size_t>(placeOf(rows[row]))]++] = row;
 }
 
 // The days of the rows with a span of days, from the shortest.
@@ -181,17 +185,21 @@ QList<qint64> sortedDaysOf(const QList<ReportIssue> &rows, const SpanCounts &cou
     return days;
 }
 
+// The bars over the days, sorted from the shortest: each bar's days end where the next's begin.
 QList<HistogramBin> histogramOf(const QList<qint64> &days)
 {
     if (days.isEmpty())
         return {};
-    const auto [low, high] = std::minmax_element(days.cbegin(), days.cend());
-    const qint64 width = (*high - *low) / kMostBars + 1;
+    const qint64 low = days.first();
+    const qint64 high = days.last();
+    const qint64 width = (high - low) / kMostBars + 1;
     QList<HistogramBin> bins;
-    for (qint64 from = *low; from <= *high; from += width)
-        bins.append({from, from + width - 1, 0});
-    for (const qint64 day : days)
-        ++bins[(day - *low) / width].issues;
+    auto at = days.cbegin();
+    for (qint64 from = low; from <= high; from += width) {
+        const auto end = std::upper_bound(at, days.cend(), from + width - 1);
+        bins.append({from, from + width - 1, end - at});
+        at = end;
+    }
     return bins;
 }
 
@@ -220,35 +228,67 @@ void bothAtOnce(qsizetype rows, const std::function<void()> &first,
     second();
 }
 
-// Gives each row its span, the first being the dates' row firstRow.
-SpanCounts measureRows(std::span<ReportIssue> rows, qsizetype firstRow, const DateColumn &starts,
-                       const DateColumn &ends)
+// What measuring a stretch of rows counted: their spans, and the dates of each column.
+struct Measures
 {
-    SpanCounts counts;
-    qsizetype row = firstRow;
-    for (ReportIssue &issue : rows) {
-        issue.span = spanOf(starts.instant(row), ends.instant(row), ends.isBlank(row), issue.days);
-        ++row;
-        counts.count(issue);
+    SpanCounts spans;
+    DateColumn::Readings starts;
+    DateColumn::Readings ends;
+
+    void add(const Measures &other)
+    {
+        spans.add(other.spans);
+        starts.add(other.starts);
+        ends.add(other.ends);
     }
-    return counts;
+};
+
+// Gives each row its span, the first being the dates' row firstRow. The dates are read a block
+// at a time, both columns' blocks together small enough to stay in the cache.
+Measures measureRows(std::span<ReportIssue> rows, qsizetype firstRow, const DateColumn &starts,
+                     const DateColumn &ends)
+{
+    constexpr size_t kBlock = 1024;
+    Measures measures;
+    std::array<qint64, kBlock> started{};
+    std::array<qint64, kBlock> ended{};
+    for (size_t at = 0; at < rows.size(); at += kBlock) {
+        const size_t count = std::min(kBlock, rows.size() - at);
+        const auto row = firstRow + static_cast<qsizetype>(at);
+        starts.instantsOf(row, std::span(started).first(count), measures.starts);
+        ends.instantsOf(row, std::span(ended).first(count), measures.ends);
+        for (size_t i = 0; i < count; ++i) {
+            ReportIssue &issue = rows[at + i];
+            issue.span = spanOf(DateColumn::dateOf(started[i]), DateColumn::dateOf(ended[i]),
+                                DateColumn::isBlank(ended[i]), issue.days);
+            measures.spans.count(issue);
+        }
+    }
+    return measures;
 }
 
-// Gives every row its span, each thread half of them, as each row is measured on its own.
-SpanCounts measuredRows(QList<ReportIssue> &rows, const DateColumn &starts, const DateColumn &ends)
+// The first half of the rows, which one thread takes while another takes the rest.
+std::span<ReportIssue> firstHalfOf(QList<ReportIssue> &rows)
 {
-    const std::span<ReportIssue> all(rows.data(), rows.size());
-    const std::span<ReportIssue> firstHalf = all.first(all.size() / 2);
-    SpanCounts counts;
-    SpanCounts laterCounts;
+    return std::span(rows.data(), static_cast<size_t>(rows.size() / 2));
+}
+
+// Gives every row its span, each thread half of them, as each row is measured on its own; what
+// was counted in each half.
+std::pair<Measures, Measures> measuredRows(QList<ReportIssue> &rows, const DateColumn &starts,
+                                           const DateColumn &ends)
+{
+    const std::span<ReportIssue> firstHalf = firstHalfOf(rows);
+    const std::span<ReportIssue> laterHalf(rows.data() + firstHalf.size(),
+                                           static_cast<size_t>(rows.size()) - firstHalf.size());
+    std::pair<Measures, Measures> measures;
     bothAtOnce(
-        rows.size(), [&] { counts = measureRows(firstHalf, 0, starts, ends); },
+        rows.size(), [&] { measures.first = measureRows(firstHalf, 0, starts, ends); },
         [&] {
-            laterCounts = measureRows(all.subspan(firstHalf.size()),
-                                      static_cast<qsizetype>(firstHalf.size()), starts, ends);
+            measures.second =
+                measureRows(laterHalf, static_cast<qsizetype>(firstHalf.size()), starts, ends);
         });
-    counts.add(laterCounts);
-    return counts;
+    return measures;
 }
 
 // The report of a file that could not be read to its end, with a log line that says why.
@@ -523,30 +563,49 @@ void ExportAnalysis::resolveDates()
 {
     const QLocale preferred;
     const DateColumn::Order startOrder = mStartDates.evidence();
-    const DateColumn::Order endOrder = mEndDates.evidence();
-    // Each column is read on its own; each thread has its own locale to ask.
-    bothAtOnce(
-        mReport.rows.size(), [&] { mStartDates.resolve(QLocale(preferred), endOrder); },
-        [&] { mEndDates.resolve(preferred, startOrder); });
-    mReport.notes = mStartDates.notes() + mEndDates.notes();
+    mStartDates.resolve(preferred, mEndDates.evidence());
+    mEndDates.resolve(preferred, startOrder);
 }
 
 SprintReport ExportAnalysis::finish()
 {
     resolveDates();
-    const SpanCounts counts = measuredRows(mReport.rows, mStartDates, mEndDates);
+    const auto [firstHalf, laterHalf] = measuredRows(mReport.rows, mStartDates, mEndDates);
+    Measures measures = firstHalf;
+    measures.add(laterHalf);
+    mStartDates.noteReadings(measures.starts);
+    mEndDates.noteReadings(measures.ends);
+    mReport.notes = mStartDates.notes() + mEndDates.notes();
+    const SpanCounts &counts = measures.spans;
     mReport.done = counts.done;
     mReport.open = counts.open;
     mReport.unusable = counts.unusable;
-    // Their values are spans now; the room goes to the order and the statistics.
+    // The rows hold their spans now; the room goes to the order and the statistics.
     mStartDates = DateColumn();
     mEndDates = DateColumn();
+    const auto workOutStatistics = [&] {
+        const QList<qint64> days = sortedDaysOf(mReport.rows, counts);
+        mReport.histogram = histogramOf(days);
+        mReport.statistics = SpanStatistics::ofSorted(days);
+    };
+    const qsizetype rows = mReport.rows.size();
+    if (!counts.countable) {
+        bothAtOnce(
+            rows, [&] { mReport.slowestFirst = sortedSlowestFirst(mReport.rows); },
+            workOutStatistics);
+        return std::move(mReport);
+    }
+    // Each thread lays out the rows of the half it measured, those of the later half after the
+    // first half's of the same place.
+    mReport.slowestFirst = QList<qint32>(rows);
+    qint32 *const order = mReport.slowestFirst.data();
+    const auto half = static_cast<qint32>(firstHalfOf(mReport.rows).size());
     bothAtOnce(
-        mReport.rows.size(), [&] { mReport.slowestFirst = slowestFirstOf(mReport.rows, counts); },
+        rows, [&] { layOut(mReport.rows, 0, half, placeStarts(counts, nullptr), order); },
         [&] {
-            const QList<qint64> days = sortedDaysOf(mReport.rows, counts);
-            mReport.histogram = histogramOf(days);
-            mReport.statistics = SpanStatistics::ofSorted(days);
+            layOut(mReport.rows, half, static_cast<qint32>(rows),
+                   placeStarts(counts, &firstHalf.spans), order);
+            workOutStatistics();
         });
     return std::move(mReport);
 }

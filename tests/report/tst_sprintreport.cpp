@@ -72,13 +72,26 @@ QStringList spans(const SprintReport &report)
     return spans;
 }
 
+// Every value of a resolved column as the report reads them, which completes its notes.
+QList<std::optional<qint64>> datesOf(DateColumn &column)
+{
+    QList<qint64> instants(column.size());
+    DateColumn::Readings readings;
+    column.instantsOf(0, std::span(instants.data(), instants.size()), readings);
+    column.noteReadings(readings);
+    QList<std::optional<qint64>> dates;
+    for (const qint64 instant : std::as_const(instants))
+        dates.append(DateColumn::dateOf(instant));
+    return dates;
+}
+
 // The value read alone, as the only one of its column, for an English-speaking user.
 std::optional<qint64> instantAlone(QByteArrayView text)
 {
     DateColumn column;
     column.add(text);
     column.resolve(QLocale(QLocale::English, QLocale::UnitedStates), DateColumn::Order::Unknown);
-    return column.instant(0);
+    return datesOf(column).value(0);
 }
 
 // A date's parts and month name in words, to compare two readings; "none" for no date.
@@ -123,6 +136,7 @@ private Q_SLOTS:
     void analysis_ambiguousOrder_followsTheLocale();
     void analysis_records_giveTheirSpans_data();
     void analysis_records_giveTheirSpans();
+    void analysis_daysOnBarEdges_fallInTheirBars();
     void analysis_sprintExport_listsEverySpan();
     void analysis_file_givesWhatTheDataGive();
     void analysis_splitAnywhere_givesTheOneThreadReport_data();
@@ -321,6 +335,23 @@ void TestSprintReport::analysis_records_giveTheirSpans()
     for (const qint32 row : report.slowestFirst)
         keys.append(QString::fromUtf8(report.key(report.rows[row])));
     QCOMPARE(keys, slowestFirst);
+}
+
+// Bars three days wide from 0 to 40: a day on a bar's first or last day is in that bar.
+void TestSprintReport::analysis_daysOnBarEdges_fallInTheirBars()
+{
+    QByteArray csv = "Issue key,Created,Resolved\n";
+    for (const int days : {0, 3, 5, 6, 8, 40}) {
+        csv += "A-" + QByteArray::number(days) + ",2020-02-01," +
+               QDate(2020, 2, 1).addDays(days).toString(Qt::ISODate).toLatin1() + '\n';
+    }
+    const SprintReport report = ExportAnalysis::ofData(csv);
+    QList<qsizetype> issues;
+    for (const HistogramBin &bin : report.histogram)
+        issues.append(bin.issues);
+    QCOMPARE(issues, (QList<qsizetype>{1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    QCOMPARE(report.histogram.last().from, 39);
+    QCOMPARE(report.histogram.last().to, 41);
 }
 
 void TestSprintReport::analysis_sprintExport_listsEverySpan()
@@ -810,6 +841,9 @@ void TestSprintReport::dateColumn_values_readAsTheirColumnSays_data()
     QTest::newRow("a name of two months is no reading")
         << QByteArrayList{"05/maa/20"} << QLocale(QLocale::WesternFrisian, QLocale::Netherlands)
         << none << Dates{utc(2020, 5, 5)} << u"The month names of \"\" were read as Ganda;"_s;
+    QTest::newRow("names that differ in one letter, one after the other")
+        << QByteArrayList{"01/Jun/20", "02/Jul/20", "03/Jun/20"} << english << none
+        << Dates{utc(2020, 6, 1), utc(2020, 7, 2), utc(2020, 6, 3)} << QString();
     QTest::newRow("lis for a Czech user")
         << QByteArrayList{"05/lis/20", "10/pro/20"} << czech << none
         << Dates{utc(2020, 11, 5), utc(2020, 12, 10)} << QString();
@@ -867,10 +901,7 @@ void TestSprintReport::dateColumn_values_readAsTheirColumnSays()
     for (const QByteArray &value : values)
         column.add(value);
     column.resolve(preferred, otherColumn);
-    QList<std::optional<qint64>> read;
-    for (qsizetype value = 0; value < values.size(); ++value)
-        read.append(column.instant(value));
-    QCOMPARE(read, instants);
+    QCOMPARE(datesOf(column), instants);
     if (note.isEmpty())
         QCOMPARE(column.notes(), QStringList());
     else
