@@ -570,9 +570,9 @@ void ExportAnalysis::resolveDates()
 SprintReport ExportAnalysis::finish()
 {
     resolveDates();
-    const auto [firstHalf, laterHalf] = measuredRows(mReport.rows, mStartDates, mEndDates);
-    Measures measures = firstHalf;
-    measures.add(laterHalf);
+    const std::pair<Measures, Measures> halves = measuredRows(mReport.rows, mStartDates, mEndDates);
+    Measures measures = halves.first;
+    measures.add(halves.second);
     mStartDates.noteReadings(measures.starts);
     mEndDates.noteReadings(measures.ends);
     mReport.notes = mStartDates.notes() + mEndDates.notes();
@@ -604,7 +604,7 @@ SprintReport ExportAnalysis::finish()
         rows, [&] { layOut(mReport.rows, 0, half, placeStarts(counts, nullptr), order); },
         [&] {
             layOut(mReport.rows, half, static_cast<qint32>(rows),
-                   placeStarts(counts, &firstHalf.spans), order);
+                   placeStarts(counts, &halves.first.spans), order);
             workOutStatistics();
         });
     return std::move(mReport);
