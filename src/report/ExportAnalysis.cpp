@@ -537,8 +537,9 @@ bool ExportAnalysis::append(ExportAnalysis &&later)
     mReport.issues += later.mReport.issues;
     const qsizetype textsBefore = mReport.rowTexts.size();
     // The copies land on memory not touched before, whose first touch costs more than the copy:
-    // the texts go on one thread, the rows and dates on the other. Each list goes as soon as it
-    // is copied, so that neither thread holds more than one list twice.
+    // the texts go on one thread, the rows on the other, which also takes the dates' values over
+    // without copying them. Each list goes as soon as it is copied, so that neither thread holds
+    // more than one list twice.
     bothAtOnce(
         later.mReport.rows.size(),
         [&] {
