@@ -3,6 +3,7 @@
 #include "CsvRecordStream.h"
 #include "CsvScanner.h"
 #include "CsvSplitPoint.h"
+#include "DayCounts.h"
 #include "ExportLaterPart.h"
 #include "ExportTakenParts.h"
 #include "Log.h"
@@ -40,28 +41,6 @@ qsizetype titleIndex(const CsvFields &titles, QByteArrayView title)
 QByteArrayView fieldAt(const CsvFields &fields, qsizetype index)
 {
     return index >= 0 && index < std::ssize(fields) ? fields[index] : QByteArrayView();
-}
-
-// Appends the raw field's text, cut short at a character's start past the longest text kept,
-// "…" marking the cut; returns how many bytes that added. A field of any size costs no more than
-// twice the longest text.
-qint32 appendShownText(QByteArray &texts, QByteArrayView raw)
-{
-    constexpr qsizetype kLongest = SprintReport::kLongestText;
-    // Enough of the field for the longest text, with its quotes around it and doubled inside.
-    const qsizetype decoded = std::min(raw.size(), 2 * kLongest + 2);
-    const qsizetype start = texts.size();
-    CsvScanner::appendFieldText(texts, raw.first(decoded));
-    if (decoded == raw.size() && texts.size() - start <= kLongest)
-        return static_cast<qint32>(texts.size() - start);
-    qsizetype end = std::min(texts.size(), start + kLongest);
-    // Back to the start of a character: UTF-8 continuation bytes are 10xxxxxx.
-    while (end > start && end < texts.size() &&
-           (static_cast<unsigned char>(texts[end]) & 0xC0) == 0x80)
-        --end;
-    texts.truncate(end);
-    texts.append("\u2026");
-    return static_cast<qint32>(texts.size() - start);
 }
 
 // Where a row stands among the slowest first: its days, else below every span.
@@ -167,40 +146,50 @@ void layOut(const QList<ReportIssue> &rows, qint32 first, qint32 end, std::vecto
         order[starts[static_cast<size_t>(placeOf(rows[row]))]++] = row;
 }
 
-// The days of the rows with a span of days, from the shortest.
-QList<qint64> sortedDaysOf(const QList<ReportIssue> &rows, const SpanCounts &counts)
-{
-    QList<qint64> days;
-    days.reserve(counts.done);
-    if (!counts.countable) {
-        for (const ReportIssue &issue : rows) {
-            if (issue.span == ReportIssue::Span::Days)
-                days.append(issue.days);
-        }
-        std::sort(days.begin(), days.end());
-        return days;
-    }
-    for (size_t place = 2; place < counts.places.size(); ++place)
-        days.insert(days.size(), counts.places[place], static_cast<qint64>(place - 2));
-    return days;
-}
-
-// The bars over the days, sorted from the shortest: each bar's days end where the next's begin.
-QList<HistogramBin> histogramOf(const QList<qint64> &days)
+// The bars over days sorted from the shortest, each as wide as the longest span's bar must be
+// for at most kMostBars: each bar's days end where the next's begin. upTo(day) tells how many of
+// the days are at most day.
+template<typename Sorted, typename UpTo>
+QList<HistogramBin> histogramOf(const Sorted &days, const UpTo &upTo)
 {
     if (days.isEmpty())
         return {};
-    const qint64 low = days.first();
-    const qint64 high = days.last();
+    const qint64 low = days[0];
+    const qint64 high = days[days.size() - 1];
     const qint64 width = (high - low) / kMostBars + 1;
     QList<HistogramBin> bins;
-    auto at = days.cbegin();
+    qsizetype before = 0;
     for (qint64 from = low; from <= high; from += width) {
-        const auto end = std::upper_bound(at, days.cend(), from + width - 1);
-        bins.append({from, from + width - 1, end - at});
-        at = end;
+        const qsizetype upToEnd = upTo(from + width - 1);
+        bins.append({from, from + width - 1, upToEnd - before});
+        before = upToEnd;
     }
     return bins;
+}
+
+// The histogram and statistics of the rows' spans of days: from how many there are of each day
+// while the days are few enough to count, else from the days sorted.
+void workOutStatistics(SprintReport &report, const SpanCounts &counts)
+{
+    if (counts.countable) {
+        // The places of spans of days begin at 2, for 0 days.
+        const auto places = std::span(counts.places);
+        const DayCounts days(0, places.subspan(std::min<size_t>(2, places.size())));
+        report.histogram = histogramOf(days, [&days](qint64 day) { return days.countUpTo(day); });
+        report.statistics = SpanStatistics::ofCounts(days);
+        return;
+    }
+    QList<qint64> days;
+    days.reserve(counts.done);
+    for (const ReportIssue &issue : std::as_const(report.rows)) {
+        if (issue.span == ReportIssue::Span::Days)
+            days.append(issue.days);
+    }
+    std::sort(days.begin(), days.end());
+    report.histogram = histogramOf(days, [&days](qint64 day) {
+        return std::upper_bound(days.cbegin(), days.cend(), day) - days.cbegin();
+    });
+    report.statistics = SpanStatistics::ofSorted(days);
 }
 
 ReportIssue::Span spanOf(std::optional<qint64> started, std::optional<qint64> ended, bool open,
@@ -507,9 +496,9 @@ void ExportAnalysis::makeRoomFor(qint64 scanned, qint64 total)
     const qint64 guess = sofar * total / scanned;
     const auto issues =
         static_cast<qsizetype>(std::min(guess + guess / 4, total / kShortestRecord));
-    const qsizetype textPerIssue = mReport.rowTexts.size() / sofar;
+    const qsizetype textPerIssue = mTexts.size() / sofar;
     mReport.rows.reserve(issues);
-    mReport.rowTexts.reserve(issues * (textPerIssue + textPerIssue / 4 + 1));
+    mTexts.reserve(issues * (textPerIssue + textPerIssue / 4 + 1));
     mStartDates.reserve(issues);
     mEndDates.reserve(issues);
 }
@@ -522,9 +511,9 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
     if (mReport.outcome != SprintReport::Outcome::Ready)
         return;
     ReportIssue issue;
-    issue.textAt = mReport.rowTexts.size();
-    issue.keySize = appendShownText(mReport.rowTexts, fieldAt(fields, mKeyPlace));
-    issue.summarySize = appendShownText(mReport.rowTexts, fieldAt(fields, mSummaryPlace));
+    issue.textAt = mTexts.size();
+    issue.keySize = mTexts.append(fieldAt(fields, mKeyPlace));
+    issue.summarySize = mTexts.append(fieldAt(fields, mSummaryPlace));
     mStartDates.addField(fieldAt(fields, mStartPlace), mStartText);
     mEndDates.addField(fieldAt(fields, mEndPlace), mEndText);
     mReport.rows.append(issue);
@@ -535,7 +524,7 @@ bool ExportAnalysis::append(ExportAnalysis &&later)
     if (!mStartDates.canAppend(later.mStartDates) || !mEndDates.canAppend(later.mEndDates))
         return false;
     mReport.issues += later.mReport.issues;
-    const qsizetype textsBefore = mReport.rowTexts.size();
+    const qsizetype textsBefore = mTexts.size();
     // The copies land on memory not touched before, whose first touch costs more than the copy:
     // the texts go on one thread, the rows on the other, which also takes the dates' values over
     // without copying them. Each list goes as soon as it is copied, so that neither thread holds
@@ -543,8 +532,8 @@ bool ExportAnalysis::append(ExportAnalysis &&later)
     bothAtOnce(
         later.mReport.rows.size(),
         [&] {
-            mReport.rowTexts.append(later.mReport.rowTexts);
-            later.mReport.rowTexts = QByteArray();
+            mTexts.append(later.mTexts);
+            later.mTexts = ShownTexts();
         },
         [&] {
             const qsizetype rowsBefore = mReport.rows.size();
@@ -570,6 +559,7 @@ void ExportAnalysis::resolveDates()
 
 SprintReport ExportAnalysis::finish()
 {
+    mReport.rowTexts = mTexts.take();
     resolveDates();
     const std::pair<Measures, Measures> halves = measuredRows(mReport.rows, mStartDates, mEndDates);
     Measures measures = halves.first;
@@ -584,16 +574,11 @@ SprintReport ExportAnalysis::finish()
     // The rows hold their spans now; the room goes to the order and the statistics.
     mStartDates = DateColumn();
     mEndDates = DateColumn();
-    const auto workOutStatistics = [&] {
-        const QList<qint64> days = sortedDaysOf(mReport.rows, counts);
-        mReport.histogram = histogramOf(days);
-        mReport.statistics = SpanStatistics::ofSorted(days);
-    };
     const qsizetype rows = mReport.rows.size();
     if (!counts.countable) {
         bothAtOnce(
             rows, [&] { mReport.slowestFirst = sortedSlowestFirst(mReport.rows); },
-            workOutStatistics);
+            [&] { workOutStatistics(mReport, counts); });
         return std::move(mReport);
     }
     // Each thread lays out the rows of the half it measured, those of the later half after the
@@ -606,7 +591,7 @@ SprintReport ExportAnalysis::finish()
         [&] {
             layOut(mReport.rows, half, static_cast<qint32>(rows),
                    placeStarts(counts, &halves.first.spans), order);
-            workOutStatistics();
         });
+    workOutStatistics(mReport, counts);
     return std::move(mReport);
 }

@@ -4,6 +4,7 @@
 
 #include "CsvScanner.h"
 #include "DateColumn.h"
+#include "ShownTexts.h"
 #include "SprintReport.h"
 
 #include <QByteArrayView>
@@ -89,6 +90,8 @@ private:
                     const std::function<bool(qint64 read)> &told);
 
     SprintReport mReport;
+    // The rows' keys and summaries, which the report takes once finished.
+    ShownTexts mTexts;
     DateColumn mStartDates;
     DateColumn mEndDates;
     // Where quoted dates are decoded, kept from record to record.

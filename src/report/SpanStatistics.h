@@ -1,6 +1,7 @@
 // The numbers a spreadsheet gives for a column of whole days: MEDIAN, AVERAGE, PERCENTILE and MAX.
 #pragma once
 
+#include "DayCounts.h"
 #include "DaySpans.h"
 
 #include <QList>
@@ -20,4 +21,6 @@ struct SpanStatistics
     static std::optional<SpanStatistics> of(QList<qint64> days);
     // The same for days sorted from the shortest.
     static std::optional<SpanStatistics> ofSorted(const QList<qint64> &days);
+    // The same for days counted by their number.
+    static std::optional<SpanStatistics> ofCounts(const DayCounts &days);
 };

@@ -204,12 +204,6 @@ CsvScanner::BlockReader blockReaderFor(CsvScanner::Instructions instructions)
     return baselineBlocks;
 }
 
-// Looked for with memchr itself: a view's own search costs more than the few bytes of a field.
-bool holdsQuote(QByteArrayView text)
-{
-    return !text.isEmpty() && std::memchr(text.data(), '"', static_cast<size_t>(text.size()));
-}
-
 // Records counted block by block: a record ends at a line end outside quotes that does not come
 // right after another.
 struct RecordCount

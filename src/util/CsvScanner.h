@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -76,6 +77,30 @@ public:
     static QByteArrayView fieldText(QByteArrayView raw, QByteArray &scratch);
     // Appends a raw field's text to text; returns how many bytes that added.
     static qsizetype appendFieldText(QByteArray &text, QByteArrayView raw);
+    // Whether the text holds a double quote. Inline and eight bytes at a time for the few bytes
+    // of most fields, for which a call to a general search costs more than the looking.
+    static bool holdsQuote(QByteArrayView text)
+    {
+        constexpr qsizetype kWord = 8;
+        const char *const at = text.data();
+        const qsizetype size = text.size();
+        if (size > 8 * kWord)
+            return std::memchr(at, '"', static_cast<size_t>(size)) != nullptr;
+        if (size < kWord) {
+            for (qsizetype i = 0; i < size; ++i) {
+                if (at[i] == '"')
+                    return true;
+            }
+            return false;
+        }
+        // The last word may overlap the one before it.
+        for (qsizetype start = 0;; start = std::min(start + kWord, size - kWord)) {
+            if (wordHoldsQuote(at + start))
+                return true;
+            if (start == size - kWord)
+                return false;
+        }
+    }
 
     // The text without a UTF-8 byte-order mark at its start.
     static QByteArrayView withoutByteOrderMark(QByteArrayView text);
@@ -95,6 +120,17 @@ public:
                                  std::uint64_t *lineEnds);
 
 private:
+    // Whether any of the eight bytes from at is a double quote. A byte that matches becomes zero;
+    // taking one from each byte then sets the top bit of a zero byte, and of no other byte whose
+    // own top bit is clear, unless a zero byte below it borrowed from it.
+    static bool wordHoldsQuote(const char *at)
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        const std::uint64_t matched = word ^ (kOnes * '"');
+        return ((matched - kOnes) & ~matched & (kOnes << 7)) != 0;
+    }
     // nextRecord's steps, inlined into each of the two below.
     bool readRecord(CsvFields &fields, bool moreToCome);
     bool nextRecordCountingBitsAtOnce(CsvFields &fields, bool moreToCome);

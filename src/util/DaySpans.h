@@ -16,5 +16,19 @@ inline qint64 roundedDays(qint64 msecs)
 
 // PERCENTILE.INC: the value at rank percent·(n−1)/100 of the sorted values, interpolated linearly
 // between its neighbours. The rank is kept as a whole numerator over 100, so 85 % of 21 values is
-// exactly the 17th, never a hair below it. percent lies in [0, 100]; sorted is not empty.
-double percentileInclusive(const QList<qint64> &sorted, int percent);
+// exactly the 17th, never a hair below it. percent lies in [0, 100]; sorted is not empty, and
+// gives its size() and the value at each rank.
+template<typename Sorted> double percentileInclusive(const Sorted &sorted, int percent)
+{
+    constexpr qint64 kWhole = 100;
+    // rank = below + step / 100, exactly; the value in one division is the double nearest the
+    // exact one, as a spreadsheet shows it.
+    const qint64 scaledRank = static_cast<qint64>(percent) * (sorted.size() - 1);
+    const qsizetype below = scaledRank / kWhole;
+    const qint64 step = scaledRank % kWhole;
+    const qint64 low = sorted[below];
+    if (step == 0)
+        return static_cast<double>(low);
+    const qint64 rise = sorted[below + 1] - low;
+    return static_cast<double>(low * kWhole + step * rise) / static_cast<double>(kWhole);
+}

@@ -122,6 +122,28 @@ QByteArrayList caseVariants(const QByteArray &name, int count)
     return dates;
 }
 
+// The statistics of the days worked out from the days listed and from their counts, which must
+// agree.
+std::optional<SpanStatistics> statisticsOf(const QList<qint64> &days)
+{
+    const auto listed = SpanStatistics::of(days);
+    if (days.isEmpty())
+        return listed;
+    const qint64 first = *std::min_element(days.cbegin(), days.cend());
+    std::vector<qsizetype> counts;
+    for (const qint64 day : days) {
+        const auto at = static_cast<size_t>(day - first);
+        counts.resize(std::max(counts.size(), at + 1), 0);
+        ++counts[at];
+    }
+    const auto counted = SpanStatistics::ofCounts(DayCounts(first, counts));
+    if (counted != listed) {
+        qWarning() << "counted days give other statistics than listed ones";
+        return std::nullopt;
+    }
+    return listed;
+}
+
 } // namespace
 
 class TestSprintReport : public QObject
@@ -753,7 +775,7 @@ void TestSprintReport::statistics_days_asTheSpreadsheet()
 {
     QFETCH(QList<qint64>, days);
     QFETCH(QList<double>, numbers);
-    const auto statistics = SpanStatistics::of(days);
+    const auto statistics = statisticsOf(days);
     QVERIFY(statistics);
     QCOMPARE(statistics->median, numbers[0]);
     QCOMPARE(statistics->mean, numbers[1]);
@@ -805,7 +827,7 @@ void TestSprintReport::percentile_anyCount_equalsTheExactValue()
     QList<qint64> days;
     for (qsizetype run = 0; run + 1 < runs.size(); run += 2)
         days.append(QList<qint64>(runs[run], runs[run + 1]));
-    const auto statistics = SpanStatistics::of(days);
+    const auto statistics = statisticsOf(days);
     QVERIFY(statistics);
     QCOMPARE(QString::number(statistics->median, 'g', 15), median);
     QCOMPARE(QString::number(statistics->percentile85, 'g', 15), percentile85);

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void keepOnly_wanted_givesStretchesAsOneField();
     void endsInsideQuotes_text_followsEveryQuote_data();
     void endsInsideQuotes_text_followsEveryQuote();
+    void holdsQuote_quoteAnywhere_isFound();
 };
 
 void TestCsvScanner::nextRecord_text_givesFields_data()
@@ -371,6 +372,24 @@ void TestCsvScanner::endsInsideQuotes_text_followsEveryQuote()
     QFETCH(QByteArray, text);
     QFETCH(bool, inside);
     QCOMPARE(CsvScanner::endsInsideQuotes(text), inside);
+}
+
+void TestCsvScanner::holdsQuote_quoteAnywhere_isFound()
+{
+    // Every length read a word at a time, with and without its overlapping last word, and past
+    // the length looked at by a general search; bytes that differ from a quote in one bit, and
+    // bytes that borrow, around the quote.
+    for (qsizetype length = 0; length <= 80; ++length) {
+        const QByteArray plain(length, '#');
+        QVERIFY2(!CsvScanner::holdsQuote(plain), qPrintable(QString::number(length)));
+        QVERIFY(!CsvScanner::holdsQuote(QByteArray(length, '\x01')));
+        for (qsizetype at = 0; at < length; ++at) {
+            QByteArray quoted = plain;
+            quoted[at] = '"';
+            QVERIFY2(CsvScanner::holdsQuote(quoted),
+                     qPrintable(QStringLiteral("%1 of %2").arg(at).arg(length)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCsvScanner)

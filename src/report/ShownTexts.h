@@ -1,0 +1,75 @@
+// The texts a report shows of its issues, their keys and summaries, kept one after the other in
+// one block, so that an export of a million issues costs no million allocations. A text longer
+// than a summary can be is cut short, so that a huge field costs the window nothing.
+#pragma once
+
+#include "CsvScanner.h"
+#include "SprintReport.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstring>
+
+class ShownTexts
+{
+public:
+    // How many bytes the texts take.
+    qsizetype size() const { return mUsed; }
+    // Makes room for that many bytes of texts in all.
+    void reserve(qsizetype bytes);
+    // Appends a raw CSV field's text, its quotes removed, cut short at a character's start past
+    // SprintReport::kLongestText with "…" marking the cut; how many bytes that added. Inline, as
+    // it takes two fields of every record, most of them short and plain.
+    qint32 append(QByteArrayView raw)
+    {
+        const bool quotedWhole = raw.size() >= 2 && raw.front() == '"' && raw.back() == '"';
+        const QByteArrayView text = quotedWhole ? raw.sliced(1, raw.size() - 2) : raw;
+        if (text.size() > SprintReport::kLongestText || CsvScanner::holdsQuote(text))
+            return appendDecoded(raw);
+        if (mBlock.size() - mUsed < text.size())
+            grow(text.size());
+        copyShort(mBlock.data() + mUsed, text);
+        mUsed += text.size();
+        return static_cast<qint32>(text.size());
+    }
+    // Appends the texts of another block.
+    void append(const ShownTexts &later);
+    // The texts, leaving none here.
+    QByteArray take();
+
+private:
+    // A text copied with no call, which would cost more than copying its few bytes: copies of
+    // fixed sizes, the last of which may overlap the one before it, cover each length.
+    [[gnu::always_inline]] static void copyShort(char *to, QByteArrayView text)
+    {
+        const char *from = text.data();
+        const auto size = static_cast<size_t>(text.size());
+        if (size >= 32) {
+            for (size_t at = 0; at + 32 < size; at += 32)
+                std::memcpy(to + at, from + at, 32);
+            std::memcpy(to + size - 32, from + size - 32, 32);
+        } else if (size >= 16) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + size - 16, from + size - 16, 16);
+        } else if (size >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else if (size > 0) {
+            to[0] = from[0];
+            to[size / 2] = from[size / 2];
+            to[size - 1] = from[size - 1];
+        }
+    }
+    qint32 appendDecoded(QByteArrayView raw);
+    // Room for at least that many bytes more.
+    void grow(qsizetype bytes);
+    void resizeBlock(qsizetype size);
+
+    // The texts, then room for more: the block's size runs ahead of what the texts use.
+    QByteArray mBlock;
+    qsizetype mUsed = 0;
+};
