@@ -511,6 +511,7 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
     if (mReport.outcome != SprintReport::Outcome::Ready)
         return;
     ReportIssue issue;
+    issue.textBlock = mTexts.block();
     issue.textAt = mTexts.size();
     issue.keySize = mTexts.append(fieldAt(fields, mKeyPlace));
     issue.summarySize = mTexts.append(fieldAt(fields, mSummaryPlace));
@@ -521,30 +522,19 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
 
 bool ExportAnalysis::append(ExportAnalysis &&later)
 {
-    if (!mStartDates.canAppend(later.mStartDates) || !mEndDates.canAppend(later.mEndDates))
+    if (!mTexts.canAppend(later.mTexts) || !mStartDates.canAppend(later.mStartDates) ||
+        !mEndDates.canAppend(later.mEndDates))
         return false;
     mReport.issues += later.mReport.issues;
-    const qsizetype textsBefore = mTexts.size();
-    // The copies land on memory not touched before, whose first touch costs more than the copy:
-    // the texts go on one thread, the rows on the other, which also takes the dates' values over
-    // without copying them. Each list goes as soon as it is copied, so that neither thread holds
-    // more than one list twice.
-    bothAtOnce(
-        later.mReport.rows.size(),
-        [&] {
-            mTexts.append(later.mTexts);
-            later.mTexts = ShownTexts();
-        },
-        [&] {
-            const qsizetype rowsBefore = mReport.rows.size();
-            mReport.rows.append(later.mReport.rows);
-            later.mReport.rows = QList<ReportIssue>();
-            for (auto issue = mReport.rows.begin() + rowsBefore; issue != mReport.rows.end();
-                 ++issue)
-                issue->textAt += textsBefore;
-            mStartDates.append(std::move(later.mStartDates));
-            mEndDates.append(std::move(later.mEndDates));
-        });
+    // Only the rows are copied: the texts and the dates' values are taken over as they are.
+    const quint16 firstBlock = mTexts.append(std::move(later.mTexts));
+    const qsizetype rowsBefore = mReport.rows.size();
+    mReport.rows.append(later.mReport.rows);
+    later.mReport.rows = QList<ReportIssue>();
+    for (auto issue = mReport.rows.begin() + rowsBefore; issue != mReport.rows.end(); ++issue)
+        issue->textBlock += firstBlock;
+    mStartDates.append(std::move(later.mStartDates));
+    mEndDates.append(std::move(later.mEndDates));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ShownTexts.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 void ShownTexts::reserve(qsizetype bytes)
@@ -44,19 +45,32 @@ void ShownTexts::resizeBlock(qsizetype size)
     mBlock.resize(size);
 }
 
-void ShownTexts::append(const ShownTexts &later)
+bool ShownTexts::canAppend(const ShownTexts &later) const
 {
-    if (later.mUsed == 0)
-        return;
-    if (mBlock.size() - mUsed < later.mUsed)
-        resizeBlock(mUsed + later.mUsed);
-    std::memcpy(mBlock.data() + mUsed, later.mBlock.constData(), static_cast<size_t>(later.mUsed));
-    mUsed += later.mUsed;
+    // Each holds its own block as well as its full ones.
+    return mFull.size() + 1 + later.mFull.size() + 1 <= std::numeric_limits<quint16>::max();
 }
 
-QByteArray ShownTexts::take()
+quint16 ShownTexts::append(ShownTexts &&later)
 {
+    closeBlock();
+    const quint16 first = block();
+    later.closeBlock();
+    mFull.append(std::move(later.mFull));
+    later = ShownTexts();
+    return first;
+}
+
+QList<QByteArray> ShownTexts::take()
+{
+    closeBlock();
+    return std::exchange(mFull, {});
+}
+
+void ShownTexts::closeBlock()
+{
+    // Kept even when empty, as rows without texts may name it.
     mBlock.truncate(mUsed);
+    mFull.append(std::exchange(mBlock, QByteArray()));
     mUsed = 0;
-    return std::exchange(mBlock, QByteArray());
 }

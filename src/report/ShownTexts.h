@@ -1,6 +1,7 @@
 // The texts a report shows of its issues, their keys and summaries, kept one after the other in
-// one block, so that an export of a million issues costs no million allocations. A text longer
-// than a summary can be is cut short, so that a huge field costs the window nothing.
+// a block, so that an export of a million issues costs no million allocations. A text longer than
+// a summary can be is cut short, so that a huge field costs the window nothing. The texts of
+// another part of the export are taken over as blocks of their own, never copied.
 #pragma once
 
 #include "CsvScanner.h"
@@ -8,15 +9,18 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 #include <cstring>
 
 class ShownTexts
 {
 public:
-    // How many bytes the texts take.
+    // Where the next text goes: its block, counted among those taken over before it, and where
+    // in that block it begins.
+    quint16 block() const { return static_cast<quint16>(mFull.size()); }
     qsizetype size() const { return mUsed; }
-    // Makes room for that many bytes of texts in all.
+    // Makes room in the block for that many bytes of texts in all.
     void reserve(qsizetype bytes);
     // Appends a raw CSV field's text, its quotes removed, cut short at a character's start past
     // SprintReport::kLongestText with "…" marking the cut; how many bytes that added. Inline, as
@@ -33,10 +37,13 @@ public:
         mUsed += text.size();
         return static_cast<qint32>(text.size());
     }
-    // Appends the texts of another block.
-    void append(const ShownTexts &later);
-    // The texts, leaving none here.
-    QByteArray take();
+    // Whether append can take the blocks of later: their number stays within a block's index.
+    bool canAppend(const ShownTexts &later) const;
+    // Takes the blocks of later, texts appended after them going to a block after those; the
+    // index its first block takes here.
+    quint16 append(ShownTexts &&later);
+    // The blocks of texts, leaving none here.
+    QList<QByteArray> take();
 
 private:
     // A text copied with no call, which would cost more than copying its few bytes: copies of
@@ -69,6 +76,11 @@ private:
     void grow(qsizetype bytes);
     void resizeBlock(qsizetype size);
 
+    // Ends the block texts are appended to, which those of later blocks follow.
+    void closeBlock();
+
+    // The blocks before the one texts are appended to.
+    QList<QByteArray> mFull;
     // The texts, then room for more: the block's size runs ahead of what the texts use.
     QByteArray mBlock;
     qsizetype mUsed = 0;

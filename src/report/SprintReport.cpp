@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <tuple>
+
 namespace {
 
 QString tr(const char *text)
@@ -18,7 +20,30 @@ QString spreadsheetNumber(double value)
     return locale.toString(value, 'g', 15);
 }
 
+// Every member but the rows and their texts.
+auto figuresOf(const SprintReport &report)
+{
+    return std::tie(report.outcome, report.readError, report.startTitle, report.endTitle,
+                    report.issues, report.done, report.open, report.unusable, report.slowestFirst,
+                    report.statistics, report.histogram, report.notes, report.sprintStart,
+                    report.sprintEnd);
+}
+
 } // namespace
+
+bool SprintReport::operator==(const SprintReport &other) const
+{
+    if (figuresOf(*this) != figuresOf(other) || rows.size() != other.rows.size())
+        return false;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const ReportIssue &issue = rows[row];
+        const ReportIssue &otherIssue = other.rows[row];
+        if (issue.days != otherIssue.days || issue.span != otherIssue.span ||
+            key(issue) != other.key(otherIssue) || summary(issue) != other.summary(otherIssue))
+            return false;
+    }
+    return true;
+}
 
 QString SprintReport::spanTitle() const
 {

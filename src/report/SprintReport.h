@@ -11,8 +11,9 @@
 
 #include <optional>
 
-// One issue of the export, as the report lists it. Its key and summary are kept in the report's
-// one block of text, so that an export of a million issues costs no million allocations.
+// One issue of the export, as the report lists it. Its key and summary are kept one after the other
+// in one of the report's few blocks of text, so that an export of a million issues costs no
+// million allocations.
 struct ReportIssue
 {
     enum class Span : quint8
@@ -24,11 +25,14 @@ struct ReportIssue
         Unusable
     };
 
+    // Where its key begins in its block of text.
     qsizetype textAt = 0;
     qint32 keySize = 0;
     qint32 summarySize = 0;
     qint32 days = 0;
     Span span = Span::Unusable;
+    // Which of the report's blocks of text holds its key and summary.
+    quint16 textBlock = 0;
 
     bool operator==(const ReportIssue &) const = default;
 };
@@ -68,9 +72,11 @@ struct SprintReport
     qsizetype open = 0;
     qsizetype unusable = 0;
     QList<ReportIssue> rows;
-    // The rows' keys and summaries, one after the other; a text longer than a summary can be is
-    // cut short (see kLongestText), so that a huge field costs the window nothing.
-    QByteArray rowTexts;
+    // The rows' keys and summaries, one after the other in a block for each part of the export
+    // read on its own, so that joining the parts moves each block whole; a text longer than a
+    // summary can be is cut short (see kLongestText), so that a huge field costs the window
+    // nothing.
+    QList<QByteArray> rowTexts;
     // The rows as the report lists them first: slowest first, open issues and those without a
     // span last, ties in the export's order.
     QList<qint32> slowestFirst;
@@ -85,15 +91,17 @@ struct SprintReport
 
     QByteArrayView key(const ReportIssue &issue) const
     {
-        return QByteArrayView(rowTexts).sliced(issue.textAt, issue.keySize);
+        return QByteArrayView(rowTexts.at(issue.textBlock)).sliced(issue.textAt, issue.keySize);
     }
     QByteArrayView summary(const ReportIssue &issue) const
     {
-        return QByteArrayView(rowTexts).sliced(issue.textAt + issue.keySize, issue.summarySize);
+        return QByteArrayView(rowTexts.at(issue.textBlock))
+            .sliced(issue.textAt + issue.keySize, issue.summarySize);
     }
 
-    // Every figure, list and text alike.
-    bool operator==(const SprintReport &) const = default;
+    // Every figure, list and text alike; rows alike when they show the same, whichever block
+    // holds their texts.
+    bool operator==(const SprintReport &other) const;
 
     // "Days from Created to Resolved".
     QString spanTitle() const;

@@ -44,8 +44,7 @@ bool keyBefore(QByteArrayView a, QByteArrayView b)
 void SprintReportTable::setReport(const SprintReport &report)
 {
     beginResetModel();
-    mIssues = report.rows;
-    mTexts = report.rowTexts;
+    mReport = report;
     mOrder = report.slowestFirst;
     mSortColumn = DaysColumn;
     mSortOrder = Qt::DescendingOrder;
@@ -65,8 +64,8 @@ void SprintReportTable::sort(int column, Qt::SortOrder order)
     // Ties keep the order of the export.
     std::sort(sorted.begin(), sorted.end());
     std::stable_sort(sorted.begin(), sorted.end(), [&](qint32 a, qint32 b) {
-        return order == Qt::AscendingOrder ? before(mIssues[a], mIssues[b], column)
-                                           : before(mIssues[b], mIssues[a], column);
+        return order == Qt::AscendingOrder ? before(mReport.rows[a], mReport.rows[b], column)
+                                           : before(mReport.rows[b], mReport.rows[a], column);
     });
     mSortColumn = column;
     mSortOrder = order;
@@ -93,13 +92,14 @@ void SprintReportTable::reorder(QList<qint32> order)
 
 bool SprintReportTable::before(const ReportIssue &a, const ReportIssue &b, int column) const
 {
-    const QByteArrayView texts(mTexts);
     switch (column) {
     case KeyColumn:
-        return keyBefore(texts.sliced(a.textAt, a.keySize), texts.sliced(b.textAt, b.keySize));
-    case SummaryColumn:
-        return qstrnicmp(texts.data() + a.textAt + a.keySize, a.summarySize,
-                         texts.data() + b.textAt + b.keySize, b.summarySize) < 0;
+        return keyBefore(mReport.key(a), mReport.key(b));
+    case SummaryColumn: {
+        const QByteArrayView aSummary = mReport.summary(a);
+        const QByteArrayView bSummary = mReport.summary(b);
+        return qstrnicmp(aSummary.data(), aSummary.size(), bSummary.data(), bSummary.size()) < 0;
+    }
     default:
         return daysSortValue(a) < daysSortValue(b);
     }
@@ -107,15 +107,13 @@ bool SprintReportTable::before(const ReportIssue &a, const ReportIssue &b, int c
 
 QString SprintReportTable::key(const ReportIssue &issue) const
 {
-    return QString::fromUtf8(QByteArrayView(mTexts).sliced(issue.textAt, issue.keySize));
+    return QString::fromUtf8(mReport.key(issue));
 }
 
 // On one line: a summary's line breaks would make rows of differing heights.
 QString SprintReportTable::summary(const ReportIssue &issue) const
 {
-    return QString::fromUtf8(
-               QByteArrayView(mTexts).sliced(issue.textAt + issue.keySize, issue.summarySize))
-        .simplified();
+    return QString::fromUtf8(mReport.summary(issue)).simplified();
 }
 
 int SprintReportTable::rowCount(const QModelIndex &parent) const

@@ -38,13 +38,13 @@ private:
     QVariant displayText(const ReportIssue &issue, int column) const;
     // Whether issue a comes before issue b in the column, ascending.
     bool before(const ReportIssue &a, const ReportIssue &b, int column) const;
-    const ReportIssue &issueAt(int row) const { return mIssues[mOrder[row]]; }
+    const ReportIssue &issueAt(int row) const { return mReport.rows[mOrder[row]]; }
     QString key(const ReportIssue &issue) const;
     QString summary(const ReportIssue &issue) const;
     void reorder(QList<qint32> order);
 
-    QList<ReportIssue> mIssues;
-    QByteArray mTexts;
+    // Its rows and their texts; the order shown is mOrder.
+    SprintReport mReport;
     // The issue shown in each row.
     QList<qint32> mOrder;
     int mSortColumn = DaysColumn;

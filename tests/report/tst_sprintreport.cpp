@@ -183,6 +183,7 @@ private Q_SLOTS:
     void percentile_anyCount_equalsTheExactValue();
     void dateColumn_values_readAsTheirColumnSays_data();
     void dateColumn_values_readAsTheirColumnSays();
+    void report_rows_equalByWhatTheyShow();
     void roundedDays_halves_awayFromZero_data();
     void roundedDays_halves_awayFromZero();
 };
@@ -928,6 +929,39 @@ void TestSprintReport::dateColumn_values_readAsTheirColumnSays()
         QCOMPARE(column.notes(), QStringList());
     else
         QVERIFY2(column.notes().value(0).startsWith(note), qPrintable(column.notes().value(0)));
+}
+
+void TestSprintReport::report_rows_equalByWhatTheyShow()
+{
+    const SprintReport report = ExportAnalysis::ofData("Issue key,Summary,Created,Resolved\n"
+                                                       "A-1,First,2020-02-01,2020-02-03\n"
+                                                       "A-2,Second,2020-02-01,\n");
+    QCOMPARE(report.rows.size(), 2);
+    // The same texts in other blocks, as joined parts hold them.
+    SprintReport moved = report;
+    moved.rowTexts = {QByteArray("unused"), QByteArray("A-1First"), QByteArray("xA-2Second")};
+    moved.rows[0].textBlock = 1;
+    moved.rows[0].textAt = 0;
+    moved.rows[1].textBlock = 2;
+    moved.rows[1].textAt = 1;
+    QCOMPARE(moved, report);
+
+    SprintReport otherSummary = moved;
+    otherSummary.rowTexts[2] = "xA-2Secont";
+    QVERIFY(otherSummary != report);
+    SprintReport otherKey = moved;
+    otherKey.rows[0].keySize = 2;
+    otherKey.rows[0].summarySize = 6;
+    QVERIFY(otherKey != report);
+    SprintReport otherDays = report;
+    otherDays.rows[0].days = 3;
+    QVERIFY(otherDays != report);
+    SprintReport otherSpan = report;
+    otherSpan.rows[1].span = ReportIssue::Span::Unusable;
+    QVERIFY(otherSpan != report);
+    SprintReport otherFigure = report;
+    otherFigure.open = 0;
+    QVERIFY(otherFigure != report);
 }
 
 void TestSprintReport::roundedDays_halves_awayFromZero_data()
