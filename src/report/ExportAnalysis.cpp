@@ -511,8 +511,9 @@ void ExportAnalysis::addRecord(const CsvFields &fields)
     if (mReport.outcome != SprintReport::Outcome::Ready)
         return;
     ReportIssue issue;
-    issue.textBlock = mTexts.block();
-    issue.textAt = mTexts.size();
+    const ShownTexts::Place texts = mTexts.rowStart();
+    issue.textBlock = texts.block;
+    issue.textAt = texts.at;
     issue.keySize = mTexts.append(fieldAt(fields, mKeyPlace));
     issue.summarySize = mTexts.append(fieldAt(fields, mSummaryPlace));
     mStartDates.addField(fieldAt(fields, mStartPlace), mStartText);

@@ -10,7 +10,7 @@ void ShownTexts::reserve(qsizetype bytes)
         resizeBlock(bytes);
 }
 
-qint32 ShownTexts::appendDecoded(QByteArrayView raw)
+quint16 ShownTexts::appendDecoded(QByteArrayView raw)
 {
     constexpr qsizetype kLongest = SprintReport::kLongestText;
     // Enough of the field for the longest text, with its quotes around it and doubled inside.
@@ -28,7 +28,7 @@ qint32 ShownTexts::appendDecoded(QByteArrayView raw)
         mBlock.append("\u2026");
     }
     mUsed = mBlock.size();
-    return static_cast<qint32>(mUsed - start);
+    return static_cast<quint16>(mUsed - start);
 }
 
 void ShownTexts::grow(qsizetype bytes)
@@ -54,10 +54,10 @@ bool ShownTexts::canAppend(const ShownTexts &later) const
 quint16 ShownTexts::append(ShownTexts &&later)
 {
     closeBlock();
-    const quint16 first = block();
+    const auto first = static_cast<quint16>(mFull.size());
     later.closeBlock();
     mFull.append(std::move(later.mFull));
-    later = ShownTexts();
+    later.mFull.clear();
     return first;
 }
 

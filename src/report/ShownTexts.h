@@ -12,20 +12,45 @@
 #include <QList>
 
 #include <cstring>
+#include <limits>
+
+// A text cut short takes its longest bytes and the mark of the cut.
+static_assert(SprintReport::kLongestText + 3 <= std::numeric_limits<quint16>::max());
 
 class ShownTexts
 {
 public:
-    // Where the next text goes: its block, counted among those taken over before it, and where
-    // in that block it begins.
-    quint16 block() const { return static_cast<quint16>(mFull.size()); }
+    // Where a row's texts begin: their block, counted among those taken over before it, and
+    // where in that block.
+    struct Place
+    {
+        quint16 block;
+        quint32 at;
+    };
+    // Texts of a row begin at most this far into a block.
+    static constexpr qsizetype kLatestRowStart = std::numeric_limits<quint32>::max();
+
+    explicit ShownTexts(qsizetype latestRowStart = kLatestRowStart)
+        : mLatestRowStart(latestRowStart)
+    {
+    }
+
+    // Where the next row's texts go, which are then appended: in a new block once this one's
+    // texts go past where a row's may begin.
+    Place rowStart()
+    {
+        if (mUsed > mLatestRowStart)
+            closeBlock();
+        return {static_cast<quint16>(mFull.size()), static_cast<quint32>(mUsed)};
+    }
+    // How many bytes the texts of this block take.
     qsizetype size() const { return mUsed; }
     // Makes room in the block for that many bytes of texts in all.
     void reserve(qsizetype bytes);
     // Appends a raw CSV field's text, its quotes removed, cut short at a character's start past
     // SprintReport::kLongestText with "…" marking the cut; how many bytes that added. Inline, as
     // it takes two fields of every record, most of them short and plain.
-    qint32 append(QByteArrayView raw)
+    quint16 append(QByteArrayView raw)
     {
         const bool quotedWhole = raw.size() >= 2 && raw.front() == '"' && raw.back() == '"';
         const QByteArrayView text = quotedWhole ? raw.sliced(1, raw.size() - 2) : raw;
@@ -35,7 +60,7 @@ public:
             grow(text.size());
         copyShort(mBlock.data() + mUsed, text);
         mUsed += text.size();
-        return static_cast<qint32>(text.size());
+        return static_cast<quint16>(text.size());
     }
     // Whether append can take the blocks of later: their number stays within a block's index.
     bool canAppend(const ShownTexts &later) const;
@@ -71,7 +96,7 @@ private:
             to[size - 1] = from[size - 1];
         }
     }
-    qint32 appendDecoded(QByteArrayView raw);
+    quint16 appendDecoded(QByteArrayView raw);
     // Room for at least that many bytes more.
     void grow(qsizetype bytes);
     void resizeBlock(qsizetype size);
@@ -79,6 +104,7 @@ private:
     // Ends the block texts are appended to, which those of later blocks follow.
     void closeBlock();
 
+    qsizetype mLatestRowStart;
     // The blocks before the one texts are appended to.
     QList<QByteArray> mFull;
     // The texts, then room for more: the block's size runs ahead of what the texts use.

@@ -26,9 +26,9 @@ struct ReportIssue
     };
 
     // Where its key begins in its block of text.
-    qsizetype textAt = 0;
-    qint32 keySize = 0;
-    qint32 summarySize = 0;
+    quint32 textAt = 0;
+    quint16 keySize = 0;
+    quint16 summarySize = 0;
     qint32 days = 0;
     Span span = Span::Unusable;
     // Which of the report's blocks of text holds its key and summary.
@@ -36,6 +36,8 @@ struct ReportIssue
 
     bool operator==(const ReportIssue &) const = default;
 };
+// A report keeps one for each of up to millions of issues.
+static_assert(sizeof(ReportIssue) == 16);
 
 // A bar of the histogram: how many issues took from `from` to `to` days, both included.
 struct HistogramBin

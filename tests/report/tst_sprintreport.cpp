@@ -3,6 +3,7 @@
 #include "DateColumn.h"
 #include "ExportAnalysis.h"
 #include "ExportHeader.h"
+#include "ShownTexts.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -184,6 +185,7 @@ private Q_SLOTS:
     void dateColumn_values_readAsTheirColumnSays_data();
     void dateColumn_values_readAsTheirColumnSays();
     void report_rows_equalByWhatTheyShow();
+    void shownTexts_pastTheLatestRowStart_beginANewBlock();
     void roundedDays_halves_awayFromZero_data();
     void roundedDays_halves_awayFromZero();
 };
@@ -962,6 +964,31 @@ void TestSprintReport::report_rows_equalByWhatTheyShow()
     SprintReport otherFigure = report;
     otherFigure.open = 0;
     QVERIFY(otherFigure != report);
+}
+
+void TestSprintReport::shownTexts_pastTheLatestRowStart_beginANewBlock()
+{
+    ShownTexts texts(8);
+    QList<ShownTexts::Place> places;
+    for (const auto &[key, summary] :
+         {std::pair{"A-1", "First"}, std::pair{"A-2", "\"Second\""}, std::pair{"A-3", "Third"}}) {
+        places.append(texts.rowStart());
+        texts.append(key);
+        texts.append(summary);
+    }
+    // A row may begin at the latest byte, and its texts run past it.
+    QCOMPARE(places[1].block, 0);
+    QCOMPARE(places[1].at, 8u);
+    QCOMPARE(places[2].block, 1);
+    QCOMPARE(places[2].at, 0u);
+
+    ShownTexts later;
+    later.rowStart();
+    later.append("B-1");
+    QCOMPARE(texts.append(std::move(later)), 2);
+    QCOMPARE(texts.rowStart().block, 3);
+    QCOMPARE(texts.take(),
+             (QList<QByteArray>{"A-1FirstA-2Second", "A-3Third", "B-1", QByteArray()}));
 }
 
 void TestSprintReport::roundedDays_halves_awayFromZero_data()
