@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -159,6 +161,7 @@ private Q_SLOTS:
     void analysis_ambiguousOrder_followsTheLocale();
     void analysis_records_giveTheirSpans_data();
     void analysis_records_giveTheirSpans();
+    void analysis_daysOnBarEdges_fallInTheirBars_data();
     void analysis_daysOnBarEdges_fallInTheirBars();
     void analysis_sprintExport_listsEverySpan();
     void analysis_file_givesWhatTheDataGive();
@@ -363,20 +366,38 @@ void TestSprintReport::analysis_records_giveTheirSpans()
 }
 
 // Bars three days wide from 0 to 40: a day on a bar's first or last day is in that bar.
+void TestSprintReport::analysis_daysOnBarEdges_fallInTheirBars_data()
+{
+    QTest::addColumn<QList<int>>("days");
+    QTest::addColumn<QList<qsizetype>>("issues");
+    QTest::addColumn<qint64>("lastFrom");
+    QTest::addColumn<qint64>("lastTo");
+    // 0 to 40 in bars three days wide: 0 to 2, 3 to 5, 6 to 8, ... 39 to 41.
+    QTest::newRow("bars three days wide")
+        << QList<int>{0, 3, 5, 6, 8, 40}
+        << QList<qsizetype>{1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1} << qint64(39) << qint64(41);
+    QTest::newRow("bars a day wide, the first of no days")
+        << QList<int>{0, 1, 0, 5} << QList<qsizetype>{2, 1, 0, 0, 0, 1} << qint64(5) << qint64(5);
+}
+
 void TestSprintReport::analysis_daysOnBarEdges_fallInTheirBars()
 {
+    QFETCH(QList<int>, days);
+    QFETCH(QList<qsizetype>, issues);
+    QFETCH(qint64, lastFrom);
+    QFETCH(qint64, lastTo);
     QByteArray csv = "Issue key,Created,Resolved\n";
-    for (const int days : {0, 3, 5, 6, 8, 40}) {
-        csv += "A-" + QByteArray::number(days) + ",2020-02-01," +
-               QDate(2020, 2, 1).addDays(days).toString(Qt::ISODate).toLatin1() + '\n';
+    for (const int span : days) {
+        csv += "A-" + QByteArray::number(span) + ",2020-02-01," +
+               QDate(2020, 2, 1).addDays(span).toString(Qt::ISODate).toLatin1() + '\n';
     }
     const SprintReport report = ExportAnalysis::ofData(csv);
-    QList<qsizetype> issues;
+    QList<qsizetype> counted;
     for (const HistogramBin &bin : report.histogram)
-        issues.append(bin.issues);
-    QCOMPARE(issues, (QList<qsizetype>{1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
-    QCOMPARE(report.histogram.last().from, 39);
-    QCOMPARE(report.histogram.last().to, 41);
+        counted.append(bin.issues);
+    QCOMPARE(counted, issues);
+    QCOMPARE(report.histogram.last().from, lastFrom);
+    QCOMPARE(report.histogram.last().to, lastTo);
 }
 
 void TestSprintReport::analysis_sprintExport_listsEverySpan()
@@ -952,18 +973,39 @@ void TestSprintReport::report_rows_equalByWhatTheyShow()
     otherSummary.rowTexts[2] = "xA-2Secont";
     QVERIFY(otherSummary != report);
     SprintReport otherKey = moved;
-    otherKey.rows[0].keySize = 2;
-    otherKey.rows[0].summarySize = 6;
+    otherKey.rowTexts[1] = "A-9First";
     QVERIFY(otherKey != report);
+    SprintReport otherCut = moved;
+    otherCut.rows[0].keySize = 2;
+    otherCut.rows[0].summarySize = 6;
+    QVERIFY(otherCut != report);
     SprintReport otherDays = report;
     otherDays.rows[0].days = 3;
     QVERIFY(otherDays != report);
     SprintReport otherSpan = report;
     otherSpan.rows[1].span = ReportIssue::Span::Unusable;
     QVERIFY(otherSpan != report);
-    SprintReport otherFigure = report;
-    otherFigure.open = 0;
-    QVERIFY(otherFigure != report);
+    // Every other member, one at a time.
+    const std::vector<std::function<void(SprintReport &)>> changes{
+        [](SprintReport &r) { r.outcome = SprintReport::Outcome::Empty; },
+        [](SprintReport &r) { r.readError = u"gone"_s; },
+        [](SprintReport &r) { r.startTitle = u"Updated"_s; },
+        [](SprintReport &r) { r.endTitle = u"Updated"_s; },
+        [](SprintReport &r) { ++r.issues; },
+        [](SprintReport &r) { ++r.done; },
+        [](SprintReport &r) { ++r.open; },
+        [](SprintReport &r) { ++r.unusable; },
+        [](SprintReport &r) { std::reverse(r.slowestFirst.begin(), r.slowestFirst.end()); },
+        [](SprintReport &r) { r.statistics->percentile85 += 1; },
+        [](SprintReport &r) { ++r.histogram.first().issues; },
+        [](SprintReport &r) { r.notes.append(u"note"_s); },
+        [](SprintReport &r) { r.sprintStart = u"2020-02-14"_s; },
+        [](SprintReport &r) { r.sprintEnd = u"2020-02-28"_s; }};
+    for (size_t change = 0; change < changes.size(); ++change) {
+        SprintReport other = report;
+        changes[change](other);
+        QVERIFY2(other != report, qPrintable(QString::number(change)));
+    }
 }
 
 void TestSprintReport::shownTexts_pastTheLatestRowStart_beginANewBlock()

@@ -106,6 +106,9 @@ void TestSprintReportTable::longSummary_isCutAtACharacter_data()
     const QString longest(1024, u'x');
     QTest::newRow("as long as kept") << longest << longest;
     QTest::newRow("a byte longer") << longest + u'y' << longest + QChar(0x2026);
+    // Written doubled, so that the bytes read for the longest text hold no more than it.
+    QTest::newRow("quotes, more than kept")
+        << QString(2200, u'"') << QString(1024, u'"') + QChar(0x2026);
     // Two-byte characters, so that the cut falls inside one unless it looks for a start.
     QTest::newRow("megabytes, cut at a character")
         << QString(3'000'000, QChar(0x00E9)) << QString(512, QChar(0x00E9)) + QChar(0x2026);

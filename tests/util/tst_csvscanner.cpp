@@ -377,12 +377,13 @@ void TestCsvScanner::endsInsideQuotes_text_followsEveryQuote()
 void TestCsvScanner::holdsQuote_quoteAnywhere_isFound()
 {
     // Every length read a word at a time, with and without its overlapping last word, and past
-    // the length looked at by a general search; bytes that differ from a quote in one bit, and
-    // bytes that borrow, around the quote.
+    // the length looked at by a general search; bytes that differ from a quote in one bit, bytes
+    // that borrow and bytes with their top bit set, which no quote has.
     for (qsizetype length = 0; length <= 80; ++length) {
         const QByteArray plain(length, '#');
         QVERIFY2(!CsvScanner::holdsQuote(plain), qPrintable(QString::number(length)));
         QVERIFY(!CsvScanner::holdsQuote(QByteArray(length, '\x01')));
+        QVERIFY(!CsvScanner::holdsQuote(QString(length / 2, u'\u00E9').toUtf8()));
         for (qsizetype at = 0; at < length; ++at) {
             QByteArray quoted = plain;
             quoted[at] = '"';
