@@ -146,9 +146,8 @@ void layOut(const QList<ReportIssue> &rows, qint32 first, qint32 end, std::vecto
         order[starts[static_cast<size_t>(placeOf(rows[row]))]++] = row;
 }
 
-// The bars over days sorted from the shortest, each as wide as the longest span's bar must be
-// for at most kMostBars: each bar's days end where the next's begin. upTo(day) tells how many of
-// the days are at most day.
+// The bars over days sorted from the shortest: each bar's days end where the next's begin.
+// upTo(day) tells how many of the days are at most day.
 template<typename Sorted, typename UpTo>
 QList<HistogramBin> histogramOf(const Sorted &days, const UpTo &upTo)
 {

@@ -20,8 +20,7 @@ static_assert(SprintReport::kLongestText + 3 <= std::numeric_limits<quint16>::ma
 class ShownTexts
 {
 public:
-    // Where a row's texts begin: their block, counted among those taken over before it, and
-    // where in that block.
+    // Where a row's texts begin: the index of their block, and where in it.
     struct Place
     {
         quint16 block;
