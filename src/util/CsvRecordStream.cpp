@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <cstring>
+
 bool CsvRecordStream::nextRecordAfterMore(CsvFields &fields)
 {
     while (!mAtEnd && readMore()) {
@@ -21,7 +23,10 @@ bool CsvRecordStream::readMore()
     // from its start costs no more than twice its length in all.
     if (unscanned >= mChunk / 2)
         mChunk *= 2;
-    mBuffer.remove(0, scanned);
+    // Moved to the front by hand: a byte array's remove from the front only moves where it
+    // begins, and the next resize then moves it to new memory, piece after piece.
+    if (scanned > 0)
+        std::memmove(mBuffer.data(), mBuffer.constData() + scanned, static_cast<size_t>(unscanned));
     mBuffer.resize(unscanned + mChunk);
     const qint64 got = mDevice.read(mBuffer.data() + unscanned, mChunk);
     if (got < 0) {
