@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cctype>
+#include <vector>
 
 namespace {
 
@@ -25,12 +27,49 @@ QByteArray lineEndOf(QByteArrayView body)
     return {};
 }
 
-QSet<QByteArray> titleSet(const CsvFields &titles)
+// A project key (a letter, then letters, digits or underscores, as Jira's key patterns allow), a
+// hyphen and a number: "ABC-123".
+bool isIssueKey(QByteArrayView text)
 {
-    QSet<QByteArray> set;
-    for (const QByteArrayView title : titles)
-        set.insert(CsvScanner::fieldText(title));
-    return set;
+    const qsizetype hyphen = text.lastIndexOf('-');
+    if (hyphen < 1 || hyphen == text.size() - 1 || !std::isalpha(static_cast<uchar>(text[0])))
+        return false;
+    const auto all = [](QByteArrayView part, auto test) {
+        return std::all_of(part.begin(), part.end(),
+                           [&](char c) { return test(static_cast<uchar>(c)); });
+    };
+    return all(text.first(hyphen), [](uchar c) { return std::isalnum(c) || c == '_'; }) &&
+           all(text.sliced(hyphen + 1), [](uchar c) { return std::isdigit(c); });
+}
+
+// The first column that holds an issue key in every record, as the key column does whatever
+// language its title is in; the first title when no column does.
+QByteArray keyTitleOf(QByteArrayView text)
+{
+    CsvScanner scanner(text);
+    CsvFields header;
+    if (!scanner.nextRecord(header) || header.empty())
+        return {};
+    std::vector<bool> holdsKeys(header.size(), true);
+    CsvFields fields;
+    while (scanner.nextRecord(fields)) {
+        if (CsvScanner::isBlank(fields))
+            continue;
+        for (size_t column = 0; column < holdsKeys.size(); ++column) {
+            if (holdsKeys[column])
+                holdsKeys[column] =
+                    column < fields.size() && isIssueKey(CsvScanner::fieldText(fields[column]));
+        }
+    }
+    const auto keys = std::find(holdsKeys.cbegin(), holdsKeys.cend(), true);
+    const size_t column = keys == holdsKeys.cend() ? 0 : size_t(keys - holdsKeys.cbegin());
+    return CsvScanner::fieldText(header[column]);
+}
+
+bool holdsTitle(const CsvFields &titles, const QByteArray &title)
+{
+    return std::any_of(titles.cbegin(), titles.cend(),
+                       [&](QByteArrayView field) { return CsvScanner::fieldText(field) == title; });
 }
 
 // The header and the field count of the last record that holds text.
@@ -63,8 +102,7 @@ namespace ExportPageCheck {
 
 FirstPage firstPageOf(QByteArrayView page)
 {
-    const Shape shape = shapeOf(CsvScanner::withoutByteOrderMark(page));
-    return {titleSet(shape.header), lineEndOf(page)};
+    return {keyTitleOf(CsvScanner::withoutByteOrderMark(page)), lineEndOf(page)};
 }
 
 std::optional<QString> transportProblem(const FetchedResponse &response)
@@ -99,11 +137,15 @@ std::optional<QString> problem(QByteArrayView body, const FirstPage *firstPage)
     if (shape.lastRecordFields >= 0 &&
         shape.lastRecordFields < static_cast<qsizetype>(shape.header.size()))
         return tr("ended in the middle of a record");
+    if (CsvScanner::isBlank(shape.header) && shape.lastRecordFields >= 0)
+        return tr("has no header line");
     if (!firstPage)
         return std::nullopt;
     if (!firstPage->lineEnd.isEmpty() && lineEndOf(body) != firstPage->lineEnd)
         return tr("ended in the middle of a record");
-    if (titleSet(shape.header) != firstPage->titles)
+    // Other repeated columns than page 1's are Jira's way; a page without the key column is
+    // another export's.
+    if (!holdsTitle(shape.header, firstPage->keyTitle))
         return tr("has other columns than page 1");
     return std::nullopt;
 }

@@ -18,6 +18,8 @@ const QString kTemplateName = QStringLiteral("Paged");
 const QString kAllIssues = QStringLiteral("project = ABC ORDER BY created ASC");
 // ABC-104, ABC-105 and ABC-106: one page of three, full.
 const QString kThreeIssues = QStringLiteral("project = ABC AND {created} ORDER BY created ASC");
+// The stand-in's project of 2,345 generated issues.
+const QString kBulkIssues = QStringLiteral("project = BULK ORDER BY key ASC");
 constexpr qsizetype kCap = 3;
 
 struct ParsedExport
@@ -67,12 +69,14 @@ private Q_SLOTS:
     void cleanup();
 
     void threePages_mergeIntoTheIssuesUnderTheirTitles();
+    void thousandsOfIssues_inThreePages_saveEveryIssueOnceInItsPlace();
     void failingSecondPage_savesNothing();
     void fullPageThenEmptyPage_savesTheFirstPage();
 
 private:
     void useTemplate(const QString &queryTemplate);
     void logInAndExport();
+    void verifyEveryIssueInItsPlace(const ParsedExport &saved, const QString &query);
 
     QString mStatus;
 };
@@ -131,8 +135,36 @@ void TestPagedExport::threePages_mergeIntoTheIssuesUnderTheirTitles()
     // The premise: the pages differ in how often they repeat a title.
     QVERIFY(StandinIssues::exportCsv(query, 0, kCap).split('\r').constFirst() !=
             StandinIssues::exportCsv(query, kCap, kCap).split('\r').constFirst());
-    const QList<StandinIssues::ExportedIssue> issues = StandinIssues::exportedIssues(query);
     const ParsedExport saved = parse(fileContents(exportPath()));
+    verifyEveryIssueInItsPlace(saved, query);
+    QCOMPARE(saved.titles.count("Sprint"), 3);
+    QCOMPARE(saved.titles.count("Labels"), 3);
+}
+
+// Jira's usual 1,000 a page; the pages gain and lose whole groups of columns.
+void TestPagedExport::thousandsOfIssues_inThreePages_saveEveryIssueOnceInItsPlace()
+{
+    mServer.setExportCap(1000);
+    useTemplate(kBulkIssues);
+    const int exportsBefore = mServer.exportRequestCount();
+    logInAndExport();
+    QTRY_COMPARE_WITH_TIMEOUT(mWorkspace.openedFiles.size(), 1, kBrowserTimeoutMs);
+    QCOMPARE(mStatus, QStringLiteral("Saved 2,345 issues to ~/Downloads/JIRA.csv (through the "
+                                     "export menu)"));
+    QCOMPARE(mServer.exportRequestCount() - exportsBefore, 3);
+    const QString query = mServer.lastExport().query;
+    const QByteArrayList pageTitles = {StandinIssues::exportCsv(query, 0, 1000).split('\r')[0],
+                                       StandinIssues::exportCsv(query, 1000, 1000).split('\r')[0],
+                                       StandinIssues::exportCsv(query, 2000, 1000).split('\r')[0]};
+    // The premise: a later page has groups the first lacks, and lacks one the first has.
+    QVERIFY(!pageTitles[0].contains("Comment") && pageTitles[1].contains("Comment"));
+    QVERIFY(pageTitles[0].contains("Sprint") && !pageTitles[2].contains("Sprint"));
+    verifyEveryIssueInItsPlace(parse(fileContents(exportPath())), query);
+}
+
+void TestPagedExport::verifyEveryIssueInItsPlace(const ParsedExport &saved, const QString &query)
+{
+    const QList<StandinIssues::ExportedIssue> issues = StandinIssues::exportedIssues(query);
     QCOMPARE(saved.rows.size(), issues.size());
     QSet<QByteArray> issueTitles;
     for (const auto &[title, values] : issues.constFirst())
@@ -147,8 +179,6 @@ void TestPagedExport::threePages_mergeIntoTheIssuesUnderTheirTitles()
             QCOMPARE(fieldsUnder(saved, saved.rows[i], title), expected);
         }
     }
-    QCOMPARE(saved.titles.count("Sprint"), 3);
-    QCOMPARE(saved.titles.count("Labels"), 3);
 }
 
 void TestPagedExport::failingSecondPage_savesNothing()

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void fullPages_areFollowedUntilAShortOne_andSavedAsOne();
     void pageAfterAFullOne_endsThePaging_data();
     void pageAfterAFullOne_endsThePaging();
+    void laterPage_withOtherRepeatedColumns_isMergedUnderItsTitles_data();
+    void laterPage_withOtherRepeatedColumns_isMergedUnderItsTitles();
     void pageLimit_endsThePagingAndSaysSo();
     void failingPage_failsTheWholeExport_data();
     void failingPage_failsTheWholeExport();
@@ -214,6 +216,65 @@ void ExportPagingTest::pageAfterAFullOne_endsThePaging()
     QCOMPARE(mWorkspace.openedFiles.size(), 1);
 }
 
+// Jira builds each page's header from that page's issues: a repeated column stands as often as the
+// page needs and not at all when no issue of it has a value.
+void ExportPagingTest::laterPage_withOtherRepeatedColumns_isMergedUnderItsTitles_data()
+{
+    QTest::addColumn<QByteArray>("firstPage");
+    QTest::addColumn<QByteArray>("secondPage");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray twoSprints = "Issue key,Sprint,Sprint,Created\r\n"
+                                  "ABC-1,S1,S2,d1\r\n"
+                                  "ABC-2,S1,,d2\r\n"
+                                  "ABC-3,S2,,d3\r\n";
+    QTest::newRow("a repeated group shrinks")
+        << twoSprints << QByteArray("Issue key,Sprint,Created\r\nABC-4,S3,d4\r\n")
+        << twoSprints + "ABC-4,S3,,d4\r\n";
+    QTest::newRow("a repeated group vanishes")
+        << kFirstPage << QByteArray("Issue key,Created,Resolved\r\nABC-4,d4,\r\n")
+        << kFirstPage + "ABC-4,,d4,\r\n";
+    QTest::newRow("a repeated group appears that page 1 lacks")
+        << kFirstPage
+        << QByteArray("Issue key,Sprint,Created,Resolved,Labels,Labels\r\nABC-4,S2,d4,,l1,l2\r\n")
+        << QByteArray("\xEF\xBB\xBFIssue key,Sprint,Created,Resolved,Labels,Labels\r\n"
+                      "ABC-1,S1,d1,r1,,\r\n"
+                      "ABC-2,S1,d2,,,\r\n"
+                      "ABC-3,\"S, 2\",d3,r3,,\r\n"
+                      "ABC-4,S2,d4,,l1,l2\r\n");
+    QTest::newRow("an issue-link column on the later page only, no sprint there")
+        << kFirstPage
+        << QByteArray("Issue key,Outward issue link (Blocks),Created,Resolved\r\n"
+                      "ABC-4,ABC-1,d4,r4\r\n")
+        << QByteArray(
+               "\xEF\xBB\xBFIssue key,Sprint,Created,Resolved,Outward issue link (Blocks)\r\n"
+               "ABC-1,S1,d1,r1,\r\n"
+               "ABC-2,S1,d2,,\r\n"
+               "ABC-3,\"S, 2\",d3,r3,\r\n"
+               "ABC-4,,d4,r4,ABC-1\r\n");
+    // The key column is known by its keys, whatever language its title is in.
+    const QByteArray german = "Zusammenfassung,Schl\xC3\xBCssel,Sprint,Erstellt\r\n"
+                              "Anmeldung,ABC-1,S1,d1\r\n"
+                              "Export,ABC-2,S1,d2\r\n"
+                              "Absturz,ABC-3,S2,d3\r\n";
+    QTest::newRow("titles in German, a group vanishing")
+        << german << QByteArray("Zusammenfassung,Schl\xC3\xBCssel,Erstellt\r\nHilfe,ABC-4,d4\r\n")
+        << german + "Hilfe,ABC-4,,d4\r\n";
+}
+
+void ExportPagingTest::laterPage_withOtherRepeatedColumns_isMergedUnderItsTitles()
+{
+    QFETCH(QByteArray, firstPage);
+    QFETCH(QByteArray, secondPage);
+    QFETCH(QByteArray, saved);
+    receiveFirstPage(firstPage);
+    QVERIFY(answerPage(page(secondPage)));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status(),
+        QStringLiteral("Saved 4 issues to ~/Downloads/JIRA.csv (through the export menu)"),
+        kTimeout);
+    QCOMPARE(savedFile(), saved);
+}
+
 void ExportPagingTest::pageLimit_endsThePagingAndSaysSo()
 {
     constexpr int kPageSize = 25;
@@ -278,6 +339,15 @@ void ExportPagingTest::failingPage_failsTheWholeExport_data()
     QTest::newRow("another export's columns")
         << FetchedResponse{true, "Key,Title\r\nABC-4,Four\r\n", false, 200, {}}
         << broken("has other columns than page 1");
+    QTest::newRow("page 1's titles but its key column")
+        << FetchedResponse{true, "Sprint,Created,Resolved\r\nS2,d4,\r\n", false, 200, {}}
+        << broken("has other columns than page 1");
+    QTest::newRow("records without a header line")
+        << FetchedResponse{true, "ABC-4,S2,d4,\r\nABC-5,S2,d5,\r\n", false, 200, {}}
+        << broken("has other columns than page 1");
+    QTest::newRow("a blank line where the header belongs")
+        << FetchedResponse{true, "\r\nABC-4,S2,d4,\r\n", false, 200, {}}
+        << broken("has no header line");
 }
 
 void ExportPagingTest::failingPage_failsTheWholeExport()

@@ -1,5 +1,7 @@
 #include "StandinIssues.h"
 
+#include "StandinBulkIssues.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +26,9 @@ struct Issue
     // As many as an issue has; Jira gives each its own column.
     QList<const char *> sprints;
     QList<const char *> labels;
+    // Written only where an issue has one, so that some pages have such columns and some not.
+    QList<const char *> blocks = {};
+    QList<const char *> comments = {};
 };
 
 // Creation days leave the four weeks before 2020-03-28 empty, so a search there finds nothing
@@ -55,7 +60,8 @@ const Issue kIssues[] = {
      "2020-01-29 14:30",
      "2020-02-03 09:45",
      {"ABC Sprint 2"},
-     {"metrics", "crash"}},
+     {"metrics", "crash"},
+     {"ABC-105"}},
     {"ABC-104",
      "Document the \"skip\" option",
      "Task",
@@ -64,7 +70,9 @@ const Issue kIssues[] = {
      "2020-02-17 08:05",
      "2020-02-20 17:20",
      {"ABC Sprint 3"},
-     {"docs"}},
+     {"docs"},
+     {},
+     {"17/Feb/20 9:00 AM;teamlead7;Mention the default.", "18/Feb/20 2:30 PM;dev.ana;Done."}},
     {"ABC-105",
      "Speed up the issue search",
      "Story",
@@ -82,7 +90,9 @@ const Issue kIssues[] = {
      "2020-02-27 23:50",
      "",
      {"ABC Sprint 3", "ABC Sprint 4", "ABC Sprint 5"},
-     {"metrics", "timezone"}},
+     {"metrics", "timezone"},
+     {},
+     {"28/Feb/20 8:10 AM;dev.ben;Only west of UTC."}},
     {"ABC-107",
      "Remember the last template",
      "Story",
@@ -100,7 +110,7 @@ const Issue kIssues[] = {
      "2020-04-08 16:20",
      "",
      {"ABC Sprint 6"},
-     {"metrics", "keyboard"}},
+     {}},
 };
 
 QByteArray csvField(const QString &text, char delimiter)
@@ -155,14 +165,25 @@ StandinIssues::ExportedIssue exportedIssue(const Issue &issue, int index)
             {"Labels", texts(issue.labels)},
             {"Sprint", texts(issue.sprints)},
             {"Custom field (Story Points)", one(QString::number(index % 5 + 1))},
-            {"Description", one(QStringLiteral("Reported in the weekly review, see the board."))}};
+            {"Description", one(QStringLiteral("Reported in the weekly review, see the board."))},
+            {"Outward issue link (Blocks)", texts(issue.blocks)},
+            {"Comment", texts(issue.comments)}};
 }
 
-// Jira's own export names a column once per value it may hold: a title stands as often as the
-// issue of the export with the most values for it needs, and at least once.
+// Jira's own export builds each page's header from that page's issues: a field of many values
+// stands as often as the issue of the page with the most values needs, and not at all when no
+// issue of the page has one; a field of one value always stands once.
+bool holdsManyValues(const QByteArray &title)
+{
+    return title == "Labels" || title == "Sprint" || title == "Comment" ||
+           title.startsWith("Outward issue link") || title.startsWith("Inward issue link");
+}
+
 QList<qsizetype> columnCounts(const QList<StandinIssues::ExportedIssue> &issues)
 {
-    QList<qsizetype> counts(issues.constFirst().size(), 1);
+    QList<qsizetype> counts;
+    for (const auto &[title, values] : issues.constFirst())
+        counts.append(holdsManyValues(title) ? 0 : 1);
     for (const StandinIssues::ExportedIssue &issue : issues) {
         for (qsizetype i = 0; i < issue.size(); ++i)
             counts[i] = std::max(counts[i], issue[i].second.size());
@@ -223,6 +244,8 @@ CreatedRange createdRange(const QString &query)
 
 QList<ExportedIssue> exportedIssues(const QString &query)
 {
+    if (StandinBulkIssues::isAskedFor(query))
+        return StandinBulkIssues::exportedIssues();
     const CreatedRange range = createdRange(query);
     QList<ExportedIssue> issues;
     int index = 0;
@@ -251,6 +274,8 @@ QByteArray exportCsv(const QString &query, qsizetype start, qsizetype maxIssues,
 
 QJsonArray StandinIssues::searchResults(const QString &query)
 {
+    if (StandinBulkIssues::isAskedFor(query))
+        return StandinBulkIssues::searchResults();
     const CreatedRange range = createdRange(query);
     QJsonArray results;
     for (const Issue &issue : kIssues) {

@@ -22,14 +22,15 @@ CreatedRange createdRange(const QString &query);
 // the issue has for those Jira repeats ("Labels", "Sprint").
 using ExportedIssue = QList<std::pair<QByteArray, QStringList>>;
 
-// The issues created within the query's range, in the order the export lists them.
+// The issues created within the query's range, in the order the export lists them; a query of
+// the project "BULK" finds its 2,345 generated issues instead.
 QList<ExportedIssue> exportedIssues(const QString &query);
 
 // A page of the export of those issues, as Jira cuts an export into pages of "tempMax": at most
 // maxIssues of them from the start-th on (from 0), a header line and one line per issue, each
 // ended by CRLF; empty when no issue is left. Repeated titles stand as often as the issues on
-// that page need, so pages may differ in their columns. Fields are parted by the delimiter, and
-// quoted where they hold it, a quote or a line break.
+// that page need, and not at all where none of them has a value, so pages differ in their columns.
+// Fields are parted by the delimiter, and quoted where they hold it, a quote or a line break.
 QByteArray exportCsv(const QString &query, qsizetype start, qsizetype maxIssues,
                      char delimiter = ',');
 
