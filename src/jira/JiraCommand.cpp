@@ -299,11 +299,7 @@ void JiraCommand::awaitResults()
                 return;
             }
             retryOrFail(
-                outcome, [this] { awaitResults(); },
-                [this] {
-                    logLine(QStringLiteral("Jira had not finished the search"));
-                    fail(JiraStatus::searchUnfinished());
-                });
+                outcome, [this] { awaitResults(); }, [this] { searchUnfinished(); });
         });
 }
 
@@ -311,6 +307,25 @@ void JiraCommand::waitForExportMenu()
 {
     // The menu needs a moment to open; a timer keeps the window responsive meanwhile.
     scheduleStep(ChainStep::CsvExport, kExportMenuWait, [this] { chooseCsv(); });
+}
+
+void JiraCommand::reopenExportMenu()
+{
+    run(JiraScripts::reopenExportMenu(), [this](const ScriptOutcome &outcome) {
+        if (outcome.failed) {
+            retryOrFail(
+                outcome, [this] { reopenExportMenu(); }, [this] { searchUnfinished(); });
+            return;
+        }
+        // Within the step's deadline, unlike the step's own first wait for the menu.
+        schedule(kExportMenuWait, [this] { chooseCsv(); });
+    });
+}
+
+void JiraCommand::searchUnfinished()
+{
+    logLine(QStringLiteral("Jira had not finished the search"));
+    fail(JiraStatus::searchUnfinished());
 }
 
 void JiraCommand::chooseCsv()
@@ -378,12 +393,17 @@ void JiraCommand::clickCsvExport(const std::optional<QString> &linkAddress)
     }
     const QString typed = mQuery.value_or(QString());
     if (!ExportLink::isForQuery(*linkAddress, typed)) {
+        // Data Center's menu follows its results, which its own step waits for; the classic menu
+        // keeps the items it was drawn with while it stays open.
         retryOrFail(
-            {}, [this] { chooseCsv(); },
+            {},
             [this] {
-                logLine(QStringLiteral("Jira had not finished the search"));
-                fail(JiraStatus::searchUnfinished());
-            });
+                if (mForm == Form::DataCenter)
+                    chooseCsv();
+                else
+                    reopenExportMenu();
+            },
+            [this] { searchUnfinished(); });
         return;
     }
     // A menu item that runs a script of Jira's opens its export dialog instead of a link.

@@ -123,6 +123,9 @@ private:
     void openExportMenu();
     void awaitResults();
     void waitForExportMenu();
+    // The classic menu drawn again on the results shown now, then its CSV export read again.
+    void reopenExportMenu();
+    void searchUnfinished();
     void chooseCsv();
     void readCsvLink();
     void clickCsvExport(const std::optional<QString> &linkAddress);

@@ -66,6 +66,17 @@ QString openExportMenu()
                           "click();");
 }
 
+QString reopenExportMenu()
+{
+    return QStringLiteral(R"((function () {
+    const trigger = document.getElementsByClassName('aui-button header-views header-operations aui-dropdown-trigger standard lnk no-icon')[0];
+    if (trigger.getAttribute('aria-expanded') === 'true' || trigger.classList.contains('active'))
+        trigger.click();
+    trigger.click();
+    return true;
+})())");
+}
+
 QString clickCsvExport()
 {
     return QStringLiteral("var evt = new MouseEvent('click', { bubbles: true, cancelable: true, "

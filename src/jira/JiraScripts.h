@@ -16,6 +16,9 @@ QString setSearchText(const std::optional<QString> &text);
 QString pressSearch();
 QString openExportMenu();
 QString clickCsvExport();
+// Closes the classic export menu when it is open and opens it again: its items are drawn as it
+// opens, so a menu opened on the results before names the query before until then.
+QString reopenExportMenu();
 
 // The scripts for the forms of the issue navigator that newer Jira draws. Each returns a value the
 // chain reads; a missing element makes it throw, as the scripts above do.

@@ -89,7 +89,7 @@ void TestSlowJira::slowMenu_exportSucceeds()
 
 void TestSlowJira::slowSearch_exportsTheNewQueryNeverThePrevious()
 {
-    useTiming(2000, 0);
+    useTiming(2500, 0);
     logIn();
     const int exportsBefore = mServer.exportRequestCount();
     mModel->downloadCSV();

@@ -105,17 +105,25 @@ const char kSearchBody[] = R"(<main>
     // Milliseconds before the results, and the export menu, arrive; -1 for never.
     const searchDelay = %SEARCHDELAY%;
     const menuDelay = %MENUDELAY%;
-    // As Jira's, the export link follows the last search that finished.
+    // As Jira's, the export menu names the search that had finished when the menu was opened,
+    // even when its items arrive late; results that arrive later leave them as they were, until
+    // the menu is opened again.
     let finishedQuery = '';
-    function exportAddress() {
-        return exportPath + '?jqlQuery=' + encodeURIComponent(finishedQuery) + '&tempMax=' +
-            exportCap;
+    function exportAddress(query) {
+        return exportPath + '?jqlQuery=' + encodeURIComponent(query) + '&tempMax=' + exportCap;
     }
     function pointExportAt(query) {
         finishedQuery = query;
-        const link = document.getElementById('currentCsvFields');
-        if (link)
-            link.href = exportAddress();
+    }
+    function drawMenu(query) {
+        let link = document.getElementById('currentCsvFields');
+        if (!link) {
+            link = document.createElement('a');
+            link.id = 'currentCsvFields';
+            link.textContent = 'CSV (Current fields)';
+            menu.append(link);
+        }
+        link.href = exportAddress(query);
     }
     function showResults(issues) {
         showIssueRows(rows, issues);
@@ -134,17 +142,12 @@ const char kSearchBody[] = R"(<main>
     });
     document.querySelector('.aui-dropdown-trigger').addEventListener('click', function () {
         menu.hidden = !menu.hidden;
-        if (document.getElementById('currentCsvFields'))
+        this.setAttribute('aria-expanded', String(!menu.hidden));
+        this.classList.toggle('active', !menu.hidden);
+        if (menu.hidden)
             return;
-        afterDelay(menuDelay, function () {
-            if (document.getElementById('currentCsvFields'))
-                return;
-            const link = document.createElement('a');
-            link.id = 'currentCsvFields';
-            link.textContent = 'CSV (Current fields)';
-            link.href = exportAddress();
-            menu.append(link);
-        });
+        const query = finishedQuery;
+        afterDelay(menuDelay, function () { drawMenu(query); });
     });
     pointExportAt('');
 })();
