@@ -1,5 +1,7 @@
 #include "PreferencesDialog.h"
 
+#include "ChangeKeys.h"
+#include "ConfigurationRows.h"
 #include "JiraSiteAddress.h"
 #include "PathOperations.h"
 #include "PropertyListWriter.h"
@@ -22,6 +24,9 @@
 
 namespace {
 
+using ConfigurationRows::Groups;
+using ConfigurationRows::Rows;
+
 QTreeWidgetItem *editableItem(const QStringList &texts)
 {
     auto *item = new QTreeWidgetItem(texts);
@@ -29,23 +34,81 @@ QTreeWidgetItem *editableItem(const QStringList &texts)
     return item;
 }
 
-void fillTable(QTableWidget &table, const std::optional<StringDictionary> &templates)
+void fillTable(QTableWidget &table, const Rows &rows)
 {
     table.setRowCount(0);
-    if (!templates)
-        return;
-    for (auto entry = templates->cbegin(); entry != templates->cend(); ++entry) {
+    for (const ConfigurationRows::Row &entry : rows) {
         const int row = table.rowCount();
         table.insertRow(row);
-        table.setItem(row, 0, new QTableWidgetItem(entry.key()));
-        table.setItem(row, 1, new QTableWidgetItem(entry.value()));
+        table.setItem(row, 0, new QTableWidgetItem(entry.name));
+        table.setItem(row, 1, new QTableWidgetItem(entry.value));
     }
+}
+
+void fillTree(QTreeWidget &tree, const Groups &groups)
+{
+    tree.clear();
+    for (const ConfigurationRows::Group &group : groups) {
+        QTreeWidgetItem *groupItem = editableItem({group.name});
+        for (const ConfigurationRows::Row &person : group.rows)
+            groupItem->addChild(editableItem({person.name, person.value}));
+        tree.addTopLevelItem(groupItem);
+    }
+    tree.expandAll();
+}
+
+QString rawCellText(const QTableWidget &table, int row, int column)
+{
+    const QTableWidgetItem *item = table.item(row, column);
+    return item ? item->text() : QString();
 }
 
 QString cellText(const QTableWidget &table, int row, int column)
 {
-    const QTableWidgetItem *item = table.item(row, column);
-    return item ? item->text().trimmed() : QString();
+    return rawCellText(table, row, column).trimmed();
+}
+
+// The texts untrimmed, so that a file's own blanks do not count as the user's change.
+Rows rowsOf(const QTableWidget &table)
+{
+    Rows rows;
+    for (int row = 0; row < table.rowCount(); ++row)
+        rows.append({rawCellText(table, row, 0), rawCellText(table, row, 1)});
+    return rows;
+}
+
+Groups groupsOf(const QTreeWidget &tree)
+{
+    Groups groups;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *group = tree.topLevelItem(i);
+        Rows people;
+        for (int j = 0; j < group->childCount(); ++j)
+            people.append({group->child(j)->text(0), group->child(j)->text(1)});
+        groups.append({group->text(0), people});
+    }
+    return groups;
+}
+
+template<typename Dictionary>
+bool differs(const Dictionary &shown, const std::optional<Dictionary> &taken)
+{
+    return shown != taken.value_or(Dictionary());
+}
+
+// Refills a list only when the file's change reaches it, so that a list the change leaves alone
+// keeps its selection.
+template<typename List, typename Dictionary, typename Fill>
+void refresh(const List &shown, std::optional<Dictionary> &taken,
+             const std::optional<Dictionary> &now, Fill fill)
+{
+    if (now == taken)
+        return;
+    const List refreshed = ConfigurationRows::refreshed(shown, taken.value_or(Dictionary()),
+                                                        now.value_or(Dictionary()));
+    taken = now;
+    if (refreshed != shown)
+        fill(refreshed);
 }
 
 StringDictionary templatesOf(const QTableWidget &table)
@@ -94,6 +157,16 @@ PreferencesDialog::PreferencesDialog(BrevantModel &model, QWidget *parent)
     layout->addWidget(mProblem);
     layout->addWidget(buttons);
     resize(720, 520);
+    bv.addObserver(this, [this](const ModelNotification &notification) {
+        if (notification.name == kModelNotificationName &&
+            notification.userInfo.contains(ChangeKey::configuration))
+            takeFileChanges();
+    });
+}
+
+PreferencesDialog::~PreferencesDialog()
+{
+    bv.removeObserver(this);
 }
 
 QWidget *PreferencesDialog::makeSitePage()
@@ -203,19 +276,34 @@ QWidget *PreferencesDialog::makeTemplateTable(QTableWidget *&table, const QStrin
 
 void PreferencesDialog::load()
 {
-    mSiteAddress->setText(JiraSiteAddress::of(bv.siteURLD().value_or(StringDictionary())));
-    mUsers->clear();
-    const JiraUsersDictionary users = bv.jiraUsersD().value_or(JiraUsersDictionary());
-    for (auto group = users.cbegin(); group != users.cend(); ++group) {
-        QTreeWidgetItem *groupItem = editableItem({group.key()});
-        for (auto person = group->cbegin(); person != group->cend(); ++person)
-            groupItem->addChild(editableItem({person.key(), person.value()}));
-        mUsers->addTopLevelItem(groupItem);
-    }
-    mUsers->expandAll();
-    fillTable(*mEngineering, bv.engineeringQueryTextD());
-    fillTable(*mIndividual, bv.individualQueryTextD());
+    mTakenSites = bv.siteURLD();
+    mTakenUsers = bv.jiraUsersD();
+    mTakenEngineering = bv.engineeringQueryTextD();
+    mTakenIndividual = bv.individualQueryTextD();
+    mSiteAddress->setText(JiraSiteAddress::of(mTakenSites.value_or(StringDictionary())));
+    fillTree(*mUsers, ConfigurationRows::groupsOf(mTakenUsers.value_or(JiraUsersDictionary())));
+    fillTable(*mEngineering,
+              ConfigurationRows::rowsOf(mTakenEngineering.value_or(StringDictionary())));
+    fillTable(*mIndividual,
+              ConfigurationRows::rowsOf(mTakenIndividual.value_or(StringDictionary())));
     mProblem->clear();
+}
+
+void PreferencesDialog::takeFileChanges()
+{
+    const std::optional<StringDictionary> sites = bv.siteURLD();
+    if (sites != mTakenSites) {
+        const StringDictionary none;
+        if (mSiteAddress->text() == JiraSiteAddress::of(mTakenSites.value_or(none)))
+            mSiteAddress->setText(JiraSiteAddress::of(sites.value_or(none)));
+        mTakenSites = sites;
+    }
+    refresh(groupsOf(*mUsers), mTakenUsers, bv.jiraUsersD(),
+            [this](const Groups &groups) { fillTree(*mUsers, groups); });
+    refresh(rowsOf(*mEngineering), mTakenEngineering, bv.engineeringQueryTextD(),
+            [this](const Rows &rows) { fillTable(*mEngineering, rows); });
+    refresh(rowsOf(*mIndividual), mTakenIndividual, bv.individualQueryTextD(),
+            [this](const Rows &rows) { fillTable(*mIndividual, rows); });
 }
 
 void PreferencesDialog::addGroup()
@@ -297,37 +385,59 @@ std::optional<QString> PreferencesDialog::usersProblem() const
     return std::nullopt;
 }
 
-std::optional<QString> PreferencesDialog::problem() const
+PreferencesDialog::Changed PreferencesDialog::changed() const
 {
-    if (const std::optional<QString> site = JiraSiteAddress::problemWith(mSiteAddress->text()))
-        return site;
-    if (const std::optional<QString> users = usersProblem())
-        return users;
-    if (const std::optional<QString> engineering =
-            templatesProblem(*mEngineering, tr("Engineering")))
-        return engineering;
-    return templatesProblem(*mIndividual, tr("Individual"));
+    Changed changed;
+    changed.sites =
+        mSiteAddress->text() != JiraSiteAddress::of(mTakenSites.value_or(StringDictionary()));
+    changed.users = differs(ConfigurationRows::dictionaryOf(groupsOf(*mUsers)), mTakenUsers);
+    changed.engineering =
+        differs(ConfigurationRows::dictionaryOf(rowsOf(*mEngineering)), mTakenEngineering);
+    changed.individual =
+        differs(ConfigurationRows::dictionaryOf(rowsOf(*mIndividual)), mTakenIndividual);
+    return changed;
 }
 
-// Only files whose settings changed are written, so a file left alone keeps its comments.
-bool PreferencesDialog::save()
+// Only what is written is checked: a file the user left alone is no concern of this window, even
+// when its hand edit would not pass.
+std::optional<QString> PreferencesDialog::problem(const Changed &changed) const
 {
-    const QString folder = appSupportFolder();
+    if (changed.sites) {
+        if (const std::optional<QString> site = JiraSiteAddress::problemWith(mSiteAddress->text()))
+            return site;
+    }
+    if (changed.users) {
+        if (const std::optional<QString> users = usersProblem())
+            return users;
+    }
+    if (changed.engineering) {
+        if (const std::optional<QString> engineering =
+                templatesProblem(*mEngineering, tr("Engineering")))
+            return engineering;
+    }
+    if (changed.individual)
+        return templatesProblem(*mIndividual, tr("Individual"));
+    return std::nullopt;
+}
+
+// Only files whose settings changed are written, so a file left alone keeps its comments and any
+// hand edit the window has not shown.
+bool PreferencesDialog::save(const QString &folder, const Changed &changed)
+{
     const auto path = [&folder](const char *name) {
         return appendingPathComponent(folder, QLatin1String(name));
     };
-    const StringDictionary sites = bv.siteURLD().value_or(StringDictionary());
-    const StringDictionary movedSites =
-        JiraSiteAddress::moved(sites, mSiteAddress->text().trimmed());
     bool written = true;
-    if (movedSites != sites || !bv.siteURLD())
-        written &= writeStringDictionary(path("SiteURL.plist"), movedSites);
-    if (users() != bv.jiraUsersD())
+    if (changed.sites)
+        written &= writeStringDictionary(
+            path("SiteURL.plist"), JiraSiteAddress::moved(mTakenSites.value_or(StringDictionary()),
+                                                          mSiteAddress->text().trimmed()));
+    if (changed.users)
         written &= writeJiraUsersDictionary(path("JiraUsers.plist"), users());
-    if (templatesOf(*mEngineering) != bv.engineeringQueryTextD())
+    if (changed.engineering)
         written &=
             writeStringDictionary(path("EngineeringQueryText.plist"), templatesOf(*mEngineering));
-    if (templatesOf(*mIndividual) != bv.individualQueryTextD())
+    if (changed.individual)
         written &=
             writeStringDictionary(path("IndividualQueryText.plist"), templatesOf(*mIndividual));
     bv.reloadConfiguration(folder);
@@ -336,11 +446,16 @@ bool PreferencesDialog::save()
 
 void PreferencesDialog::accept()
 {
-    if (const std::optional<QString> found = problem()) {
+    const QString folder = appSupportFolder();
+    // A file saved by hand a moment ago may not have been read yet; read it now, so that what is
+    // written goes over the file as it is.
+    bv.reloadConfiguration(folder);
+    const Changed edits = changed();
+    if (const std::optional<QString> found = problem(edits)) {
         mProblem->setText(*found);
         return;
     }
-    if (!save()) {
+    if (edits.any() && !save(folder, edits)) {
         mProblem->setText(tr("Some settings could not be saved; the log names the file and why."));
         return;
     }

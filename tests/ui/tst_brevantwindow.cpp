@@ -2,10 +2,12 @@
 #include "BrevantModel.h"
 #include "BrevantWC.h"
 #include "ChangeKeys.h"
+#include "ConfigurationWatcher.h"
 #include "FakeBrowserWindow.h"
 #include "LogCapture.h"
 #include "ModelFakes.h"
 #include "PreferencesDialog.h"
+#include "SupportFolder.h"
 #include "TemporaryHome.h"
 
 #include <QAbstractItemView>
@@ -15,6 +17,7 @@
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +61,118 @@ StringDictionary engineeringTemplates()
             {"Bugs", "bugs {created}"}};
 }
 
+StringDictionary individualTemplates()
+{
+    return {{"Mine", "mine {endDate} currentUser()"}};
+}
+
+JiraUsersDictionary jiraUsers()
+{
+    return {{"Team B", {{"Robin Roe", "rroe"}}},
+            {"Team A", {{"Alex Ash", "aash"}, {"Casey Cole", "ccole"}}}};
+}
+
+// The four configuration files' contents.
+struct Settings
+{
+    StringDictionary sites;
+    JiraUsersDictionary users;
+    StringDictionary engineering;
+    StringDictionary individual;
+
+    friend bool operator==(const Settings &, const Settings &) = default;
+};
+
+Settings launchSettings()
+{
+    return {kSites, jiraUsers(), engineeringTemplates(), individualTemplates()};
+}
+
+Settings settingsOf(const BrevantModel &model)
+{
+    return {model.siteURLD().value_or(StringDictionary()),
+            model.jiraUsersD().value_or(JiraUsersDictionary()),
+            model.engineeringQueryTextD().value_or(StringDictionary()),
+            model.individualQueryTextD().value_or(StringDictionary())};
+}
+
+QByteArray entriesXml(const StringDictionary &dictionary)
+{
+    QByteArray xml;
+    for (auto entry = dictionary.cbegin(); entry != dictionary.cend(); ++entry)
+        xml += "    <key>" + entry.key().toHtmlEscaped().toUtf8() + "</key>\n    <string>" +
+               entry.value().toHtmlEscaped().toUtf8() + "</string>\n";
+    return xml;
+}
+
+// A file as a person writes it in a text editor, with a comment that no program writes: the
+// comment is still there only if the file was never written over.
+QByteArray handWritten(const QString &file, const Settings &settings)
+{
+    QByteArray entries;
+    if (file == u"JiraUsers.plist") {
+        for (auto group = settings.users.cbegin(); group != settings.users.cend(); ++group)
+            entries += "<key>" + group.key().toHtmlEscaped().toUtf8() + "</key>\n<dict>\n" +
+                       entriesXml(*group) + "</dict>\n";
+    } else if (file == u"SiteURL.plist") {
+        entries = entriesXml(settings.sites);
+    } else if (file == u"EngineeringQueryText.plist") {
+        entries = entriesXml(settings.engineering);
+    } else {
+        entries = entriesXml(settings.individual);
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<plist version=\"1.0\">\n<!-- kept by hand -->\n<dict>\n" +
+           entries + "</dict>\n</plist>\n";
+}
+
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(contents) == contents.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+StringDictionary tableEntries(const QTableWidget &table)
+{
+    StringDictionary entries;
+    for (int row = 0; row < table.rowCount(); ++row)
+        entries.insert(table.item(row, 0)->text(), table.item(row, 1)->text());
+    return entries;
+}
+
+JiraUsersDictionary treeEntries(const QTreeWidget &tree)
+{
+    JiraUsersDictionary entries;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *group = tree.topLevelItem(i);
+        StringDictionary people;
+        for (int j = 0; j < group->childCount(); ++j)
+            people.insert(group->child(j)->text(0), group->child(j)->text(1));
+        entries.insert(group->text(0), people);
+    }
+    return entries;
+}
+
+// The entry's text typed over as a user does: F2, the new text, Return.
+void typeIntoCurrentEntry(QAbstractItemView &view, const QString &text)
+{
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_F2);
+    auto *editor = view.viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!view.viewport()->findChild<QLineEdit *>());
+}
+
 QStringList popUpTitles(const QComboBox &popUp)
 {
     QStringList titles;
@@ -77,9 +192,19 @@ StringDictionary templatesNamed(const QStringList &names)
     return templates;
 }
 
+enum class WindowEdit
+{
+    None,
+    SiteAddress,
+    EngineeringQuery,
+    JiraUser
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Trigger)
+Q_DECLARE_METATYPE(Settings)
+Q_DECLARE_METATYPE(WindowEdit)
 
 class BrevantWindowTest : public QObject
 {
@@ -127,6 +252,8 @@ private Q_SLOTS:
     void preferences_save_writesFilesAFreshLaunchReadsBack();
     void preferences_invalidEntry_isRefusedAndWritesNothing_data();
     void preferences_invalidEntry_isRefusedAndWritesNothing();
+    void preferences_fileEditedByHandWhileOpen_showsItAndOkWritesOnlyTheUsersChanges_data();
+    void preferences_fileEditedByHandWhileOpen_showsItAndOkWritesOnlyTheUsersChanges();
     void labels_withMnemonic_focusTheirField();
 
 private:
@@ -162,11 +289,8 @@ void BrevantWindowTest::init()
     mModel->setStepPatience(std::chrono::milliseconds(300));
     mModel->setSiteURLD(kSites);
     mModel->setEngineeringQueryTextD(engineeringTemplates());
-    mModel->setIndividualQueryTextD(StringDictionary{{"Mine", "mine {endDate} currentUser()"}});
-    mModel->setJiraUsersD(JiraUsersDictionary{
-        {"Team B", {{"Robin Roe", "rroe"}}},
-        {"Team A", {{"Alex Ash", "aash"}, {"Casey Cole", "ccole"}}},
-    });
+    mModel->setIndividualQueryTextD(individualTemplates());
+    mModel->setJiraUsersD(jiraUsers());
     mModel->setSprintEndDate(endDate());
     mModel->setJiraUsername(QStringLiteral("currentUser()"));
     mClipboard = FakeClipboard();
@@ -176,6 +300,8 @@ void BrevantWindowTest::cleanup()
 {
     mWindow.reset();
     mModel.reset();
+    // The settings window reads the files again on OK: one test's files must not meet the next.
+    QDir(mHome.path() + QStringLiteral("/Library")).removeRecursively();
 }
 
 BrevantWC &BrevantWindowTest::openWindow()
@@ -856,6 +982,169 @@ void BrevantWindowTest::preferences_invalidEntry_isRefusedAndWritesNothing()
     const QString shown = dialog.findChild<QLabel *>(QStringLiteral("preferencesProblem"))->text();
     QVERIFY2(shown.contains(problem), qPrintable(shown));
     QCOMPARE(written(), before);
+}
+
+void BrevantWindowTest::
+    preferences_fileEditedByHandWhileOpen_showsItAndOkWritesOnlyTheUsersChanges_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Settings>("edited");
+    QTest::addColumn<WindowEdit>("windowEdit");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shownAddress");
+    QTest::addColumn<Settings>("expected");
+    QTest::addColumn<QStringList>("written");
+
+    Settings movedSite = launchSettings();
+    movedSite.sites = {{"jiraLogin", "https://moved.example/login.jsp"},
+                       {"jiraSearch", "https://moved.example/issues/?search"},
+                       {"downloadCSV", "https://moved.example/issues/?export"},
+                       {"queryPage", "https://moved.example/query"},
+                       {"metricsPage", "https://moved.example/metrics"}};
+    QTest::newRow("site file edited, nothing changed in the window: the edit survives")
+        << QStringLiteral("SiteURL.plist") << movedSite << WindowEdit::None << QString()
+        << QString() << QStringLiteral("https://moved.example") << movedSite << QStringList();
+
+    Settings otherPages = launchSettings();
+    otherPages.sites[QStringLiteral("queryPage")] = QStringLiteral("https://wiki.example/queries");
+    otherPages.sites[QStringLiteral("metricsPage")] = QStringLiteral("http://jira.test/boards/7");
+    Settings typedOverOtherPages = otherPages;
+    typedOverOtherPages.sites = {{"jiraLogin", "https://typed.example/login.jsp"},
+                                 {"jiraSearch", "https://typed.example/issues/?search"},
+                                 {"downloadCSV", "https://typed.example/issues/?export"},
+                                 {"queryPage", "https://wiki.example/queries"},
+                                 {"metricsPage", "https://typed.example/boards/7"}};
+    QTest::newRow("site file edited, address typed: the address moves the edited pages")
+        << QStringLiteral("SiteURL.plist") << otherPages << WindowEdit::SiteAddress << QString()
+        << QStringLiteral("https://typed.example") << QStringLiteral("https://typed.example")
+        << typedOverOtherPages << QStringList{QStringLiteral("SiteURL.plist")};
+
+    Settings templatesAdded = launchSettings();
+    templatesAdded.engineering[QStringLiteral("Velocity")] = QStringLiteral("velocity by hand");
+    templatesAdded.engineering[QStringLiteral("Hand made")] = QStringLiteral("project = HAND");
+    Settings siteTyped = templatesAdded;
+    siteTyped.sites = {{"jiraLogin", "https://typed.example/login.jsp"},
+                       {"jiraSearch", "https://typed.example/issues/?search"},
+                       {"downloadCSV", "https://typed.example/issues/?export"},
+                       {"queryPage", "https://typed.example/query"},
+                       {"metricsPage", "https://typed.example/metrics"}};
+    QTest::newRow("templates edited, address typed: only the site file is written")
+        << QStringLiteral("EngineeringQueryText.plist") << templatesAdded << WindowEdit::SiteAddress
+        << QString() << QStringLiteral("https://typed.example")
+        << QStringLiteral("https://typed.example") << siteTyped
+        << QStringList{QStringLiteral("SiteURL.plist")};
+
+    Settings otherTemplateTyped = templatesAdded;
+    otherTemplateTyped.engineering[QStringLiteral("Bugs")] = QStringLiteral("bugs typed");
+    QTest::newRow("templates edited, another template typed: the file gets both")
+        << QStringLiteral("EngineeringQueryText.plist") << templatesAdded
+        << WindowEdit::EngineeringQuery << QStringLiteral("Bugs") << QStringLiteral("bugs typed")
+        << QStringLiteral("http://jira.test") << otherTemplateTyped
+        << QStringList{QStringLiteral("EngineeringQueryText.plist")};
+
+    Settings bugsRemoved = launchSettings();
+    bugsRemoved.engineering = {{"Velocity", "velocity by hand"}};
+    Settings sameTemplateTyped = launchSettings();
+    sameTemplateTyped.engineering = {{"Velocity", "velocity typed"}};
+    QTest::newRow("template edited by hand and typed: the typed text wins, the removal stays")
+        << QStringLiteral("EngineeringQueryText.plist") << bugsRemoved
+        << WindowEdit::EngineeringQuery << QStringLiteral("Velocity")
+        << QStringLiteral("velocity typed") << QStringLiteral("http://jira.test")
+        << sameTemplateTyped << QStringList{QStringLiteral("EngineeringQueryText.plist")};
+
+    Settings groupsChanged = launchSettings();
+    groupsChanged.users = {
+        {"Team A", {{"Alex Ash", "aash"}, {"Casey Cole", "ccole"}, {"Drew Doe", "ddoe"}}},
+        {"Team C", {{"Dana Dee", "ddee"}}}};
+    Settings userTyped = groupsChanged;
+    userTyped.users[QStringLiteral("Team A")][QStringLiteral("Alex Ash")] = QStringLiteral("aash2");
+    QTest::newRow("users edited by hand, a Jira user typed: the file gets both")
+        << QStringLiteral("JiraUsers.plist") << groupsChanged << WindowEdit::JiraUser
+        << QStringLiteral("Alex Ash") << QStringLiteral("aash2")
+        << QStringLiteral("http://jira.test") << userTyped
+        << QStringList{QStringLiteral("JiraUsers.plist")};
+
+    Settings teamBRemoved = launchSettings();
+    teamBRemoved.users.remove(QStringLiteral("Team B"));
+    Settings removedGroupTyped = teamBRemoved;
+    removedGroupTyped.users.insert(QStringLiteral("Team B"), {{"Robin Roe", "rroe2"}});
+    QTest::newRow("group removed by hand, its Jira user typed: the typed person stays")
+        << QStringLiteral("JiraUsers.plist") << teamBRemoved << WindowEdit::JiraUser
+        << QStringLiteral("Robin Roe") << QStringLiteral("rroe2")
+        << QStringLiteral("http://jira.test") << removedGroupTyped
+        << QStringList{QStringLiteral("JiraUsers.plist")};
+}
+
+// The files are read again while the window is open, as the program does when one changes on
+// disk; OK must not put back what the window showed before.
+void BrevantWindowTest::
+    preferences_fileEditedByHandWhileOpen_showsItAndOkWritesOnlyTheUsersChanges()
+{
+    QFETCH(QString, file);
+    QFETCH(Settings, edited);
+    QFETCH(WindowEdit, windowEdit);
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, shownAddress);
+    QFETCH(Settings, expected);
+    QFETCH(QStringList, written);
+    const QString folder = appSupportFolder();
+    const QStringList files = BrevantModel::configurationFileNames();
+    for (const QString &name : files)
+        QVERIFY(writeFile(folder + u'/' + name, handWritten(name, launchSettings())));
+    QCOMPARE(settingsOf(*mModel), launchSettings());
+    ConfigurationWatcher watcher(folder, files);
+    connect(&watcher, &ConfigurationWatcher::changed, mModel.get(),
+            [this, &folder] { mModel->reloadConfiguration(folder); });
+    PreferencesDialog &dialog = openPreferences();
+    auto *address = dialog.findChild<QLineEdit *>(QStringLiteral("siteAddressField"));
+    auto *users = dialog.findChild<QTreeWidget *>(QStringLiteral("usersTree"));
+    auto *engineering = dialog.findChild<QTableWidget *>(QStringLiteral("engineeringTemplates"));
+    auto *individual = dialog.findChild<QTableWidget *>(QStringLiteral("individualTemplates"));
+
+    if (windowEdit == WindowEdit::SiteAddress) {
+        address->setFocus();
+        address->selectAll();
+        QTest::keyClicks(address, typed);
+    } else if (windowEdit == WindowEdit::EngineeringQuery) {
+        const QList<QTableWidgetItem *> found = engineering->findItems(entry, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        engineering->setCurrentCell(found.first()->row(), 1);
+        typeIntoCurrentEntry(*engineering, typed);
+    } else if (windowEdit == WindowEdit::JiraUser) {
+        const QList<QTreeWidgetItem *> found = users->findItems(entry, Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        users->setCurrentItem(found.first(), 1);
+        typeIntoCurrentEntry(*users, typed);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(dialog.isVisible());
+    QVERIFY(writeFile(folder + u'/' + file, handWritten(file, edited)));
+    QTRY_VERIFY(settingsOf(*mModel) == edited);
+
+    // Fields the user left alone show the edit; those the user changed keep the user's text.
+    QCOMPARE(address->text(), shownAddress);
+    QCOMPARE(treeEntries(*users), expected.users);
+    QCOMPARE(tableEntries(*engineering), expected.engineering);
+    QCOMPARE(tableEntries(*individual), expected.individual);
+
+    QMap<QString, QByteArray> before;
+    for (const QString &name : files)
+        before.insert(name, readFile(folder + u'/' + name));
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(!dialog.isVisible());
+    for (const QString &name : files)
+        QVERIFY2((readFile(folder + u'/' + name) != before.value(name)) == written.contains(name),
+                 qPrintable(name));
+    BrevantModel fresh;
+    fresh.loadQueryTextD();
+    const Settings read = settingsOf(fresh);
+    QCOMPARE(read.sites, expected.sites);
+    QCOMPARE(read.users, expected.users);
+    QCOMPARE(read.engineering, expected.engineering);
+    QCOMPARE(read.individual, expected.individual);
 }
 
 QTEST_MAIN(BrevantWindowTest)
