@@ -7,8 +7,6 @@
 #include "StandinServer.h"
 #include "StandinSignIn.h"
 
-#include <QHttpServer>
-#include <QHttpServerResponse>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -221,22 +219,23 @@ void TestJiraRest::fetch_withoutSession_asksToSignIn()
 
 void TestJiraRest::fetch_busyJira_waitsAsToldThenReads()
 {
-    QHttpServer busy;
+    HttpServer busy;
     int statusRequests = 0;
-    busy.route("/jira/rest/api/2/status", [&statusRequests] {
-        if (++statusRequests == 1) {
-            QHttpServerResponse response("application/json", "{}",
-                                         QHttpServerResponse::StatusCode::TooManyRequests);
-            response.setHeader("Retry-After", "1");
-            return response;
-        }
-        return QHttpServerResponse("application/json", "[]");
-    });
-    busy.route("/jira/rest/api/2/search", [] {
-        return QHttpServerResponse("application/json",
-                                   R"({"startAt":0,"maxResults":100,"total":0,"issues":[]})");
-    });
-    const quint16 port = busy.listen(QHostAddress::LocalHost);
+    busy.route("GET", QStringLiteral("/jira/rest/api/2/status"),
+               [&statusRequests](const HttpRequest &, const QStringList &) {
+                   if (++statusRequests == 1) {
+                       HttpResponse response("application/json", "{}", 429);
+                       response.addHeader("Retry-After", "1");
+                       return response;
+                   }
+                   return HttpResponse("application/json", "[]");
+               });
+    busy.route("GET", QStringLiteral("/jira/rest/api/2/search"),
+               [](const HttpRequest &, const QStringList &) {
+                   return HttpResponse("application/json",
+                                       R"({"startAt":0,"maxResults":100,"total":0,"issues":[]})");
+               });
+    const quint16 port = busy.listen();
     QVERIFY(port != 0);
     QNetworkAccessManager network;
     LogCapture log;
@@ -278,13 +277,16 @@ void TestJiraRest::fetch_malformedOrFailingAnswer_failsWithReason()
     QFETCH(QByteArray, searchBody);
     QFETCH(int, searchStatus);
     QFETCH(QString, reason);
-    QHttpServer jira;
-    jira.route("/rest/api/2/status", [] { return QHttpServerResponse("application/json", "[]"); });
-    jira.route("/rest/api/2/search", [&] {
-        return QHttpServerResponse("application/json", searchBody,
-                                   static_cast<QHttpServerResponse::StatusCode>(searchStatus));
-    });
-    const quint16 port = jira.listen(QHostAddress::LocalHost);
+    HttpServer jira;
+    jira.route("GET", QStringLiteral("/rest/api/2/status"),
+               [](const HttpRequest &, const QStringList &) {
+                   return HttpResponse("application/json", "[]");
+               });
+    jira.route("GET", QStringLiteral("/rest/api/2/search"),
+               [&](const HttpRequest &, const QStringList &) {
+                   return HttpResponse("application/json", searchBody, searchStatus);
+               });
+    const quint16 port = jira.listen();
     QVERIFY(port != 0);
     QNetworkAccessManager network;
     LogCapture log;

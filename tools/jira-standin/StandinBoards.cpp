@@ -1,8 +1,6 @@
 #include "StandinBoards.h"
 
 #include <QDateTime>
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,7 +12,6 @@
 
 namespace {
 
-using StatusCode = QHttpServerResponse::StatusCode;
 using StandinRest::Shape;
 
 struct Board
@@ -60,25 +57,25 @@ const SprintReport kReports[] = {
     {2, {"ABC-102", "ABC-103"}, {}, {"ABC-101"}, {"ABC-101", "ABC-103"}},
 };
 
-QHttpServerResponse json(const QJsonObject &object, StatusCode status = StatusCode::Ok)
+HttpResponse json(const QJsonObject &object, int status = 200)
 {
-    return QHttpServerResponse("application/json;charset=UTF-8",
-                               QJsonDocument(object).toJson(QJsonDocument::Compact), status);
+    return HttpResponse("application/json;charset=UTF-8",
+                        QJsonDocument(object).toJson(QJsonDocument::Compact), status);
 }
 
-QHttpServerResponse errorAnswer(StatusCode status, const QString &message)
+HttpResponse errorAnswer(int status, const QString &message)
 {
     return json(QJsonObject{{QStringLiteral("errorMessages"), QJsonArray{message}},
                             {QStringLiteral("errors"), QJsonObject{}}},
                 status);
 }
 
-QString item(const QHttpServerRequest &request, const char *key)
+QString item(const HttpRequest &request, const char *key)
 {
     return request.query().queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
 }
 
-qsizetype number(const QHttpServerRequest &request, const char *key, qsizetype fallback)
+qsizetype number(const HttpRequest &request, const char *key, qsizetype fallback)
 {
     bool valid = false;
     const qsizetype value = item(request, key).toLongLong(&valid);
@@ -142,17 +139,16 @@ QJsonObject page(const QList<Value> &values, qsizetype startAt, qsizetype size, 
     return object;
 }
 
-qsizetype pageSize(const QHttpServerRequest &request, int cap)
+qsizetype pageSize(const HttpRequest &request, int cap)
 {
     return std::clamp<qsizetype>(number(request, "maxResults", cap), 1, cap);
 }
 
-QHttpServerResponse boards(const QHttpServerRequest &request, Shape shape)
+HttpResponse boards(const HttpRequest &request, Shape shape)
 {
     QList<QJsonObject> all;
     for (const Board &board : kBoards)
-        all.append(
-            boardObject(board, request.url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery)));
+        all.append(boardObject(board, request.url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery)));
     return json(page(all, number(request, "startAt", 0),
                      pageSize(request, StandinBoards::kBoardsPerPage), shape == Shape::Server));
 }
@@ -164,16 +160,15 @@ const Board *boardOf(int id)
     return found == std::end(kBoards) ? nullptr : found;
 }
 
-QHttpServerResponse sprints(int boardId, const QHttpServerRequest &request, Shape shape)
+HttpResponse sprints(int boardId, const HttpRequest &request, Shape shape)
 {
     const Board *board = boardOf(boardId);
     if (!board)
-        return errorAnswer(StatusCode::NotFound,
+        return errorAnswer(404,
                            QStringLiteral("Board does not exist or you do not have permission to "
                                           "see it."));
     if (QLatin1String(board->type) != QLatin1String("scrum"))
-        return errorAnswer(StatusCode::BadRequest,
-                           QStringLiteral("The board does not support sprints"));
+        return errorAnswer(400, QStringLiteral("The board does not support sprints"));
     const QStringList states = item(request, "state").split(QLatin1Char(','), Qt::SkipEmptyParts);
     QList<QJsonObject> all;
     for (const Sprint &sprint : kSprints) {
@@ -220,13 +215,13 @@ void addReportDate(QJsonObject &sprint, const char *name, const char *value, Sha
                                               QStringLiteral("+0100"));
 }
 
-QHttpServerResponse sprintReport(const QHttpServerRequest &request, Shape shape)
+HttpResponse sprintReport(const HttpRequest &request, Shape shape)
 {
     const int sprintId = static_cast<int>(number(request, "sprintId", -1));
     const auto sprint = std::find_if(std::begin(kSprints), std::end(kSprints),
                                      [sprintId](const Sprint &s) { return s.id == sprintId; });
     if (number(request, "rapidViewId", -1) != 1 || sprint == std::end(kSprints))
-        return errorAnswer(StatusCode::NotFound, QStringLiteral("No such board or sprint."));
+        return errorAnswer(404, QStringLiteral("No such board or sprint."));
     QJsonObject contents{{QStringLiteral("completedIssues"), QJsonArray{}},
                          {QStringLiteral("issuesNotCompletedInCurrentSprint"), QJsonArray{}},
                          {QStringLiteral("puntedIssues"), QJsonArray{}},
@@ -254,29 +249,33 @@ QHttpServerResponse sprintReport(const QHttpServerRequest &request, Shape shape)
     return json({{QStringLiteral("contents"), contents}, {QStringLiteral("sprint"), sprintObject}});
 }
 
-QHttpServerResponse notSignedIn()
+HttpResponse notSignedIn()
 {
-    return errorAnswer(StatusCode::Unauthorized,
-                       QStringLiteral("You are not authenticated. Authentication required."));
+    return errorAnswer(401, QStringLiteral("You are not authenticated. Authentication required."));
 }
 
 } // namespace
 
 namespace StandinBoards {
 
-void addRoutes(QHttpServer &server, StandinRest::SessionCheck hasSession,
+void addRoutes(HttpServer &server, StandinRest::SessionCheck hasSession,
                StandinRest::ShapeSource shape)
 {
-    server.route("/rest/agile/1.0/board", [hasSession, shape](const QHttpServerRequest &request) {
-        return hasSession(request) ? boards(request, shape()) : notSignedIn();
-    });
-    server.route("/rest/agile/1.0/board/<arg>/sprint",
-                 [hasSession, shape](int boardId, const QHttpServerRequest &request) {
+    server.route("GET", QStringLiteral("/rest/agile/1.0/board"),
+                 [hasSession, shape](const HttpRequest &request, const QStringList &) {
+                     return hasSession(request) ? boards(request, shape()) : notSignedIn();
+                 });
+    server.route("GET", QStringLiteral("/rest/agile/1.0/board/<arg>/sprint"),
+                 [hasSession, shape](const HttpRequest &request, const QStringList &arguments) {
+                     bool number = false;
+                     const int boardId = arguments[0].toInt(&number);
+                     if (!number)
+                         return errorAnswer(404, QStringLiteral("Not found."));
                      return hasSession(request) ? sprints(boardId, request, shape())
                                                 : notSignedIn();
                  });
-    server.route("/rest/greenhopper/1.0/rapid/charts/sprintreport",
-                 [hasSession, shape](const QHttpServerRequest &request) {
+    server.route("GET", QStringLiteral("/rest/greenhopper/1.0/rapid/charts/sprintreport"),
+                 [hasSession, shape](const HttpRequest &request, const QStringList &) {
                      return hasSession(request) ? sprintReport(request, shape()) : notSignedIn();
                  });
 }

@@ -5,9 +5,8 @@
 // Sprint changes the figures of the tests are worked out from.
 #pragma once
 
+#include "HttpServer.h"
 #include "StandinRest.h"
-
-#include <QHttpServer>
 
 namespace StandinBoards {
 
@@ -15,7 +14,7 @@ namespace StandinBoards {
 constexpr int kBoardsPerPage = 2;
 constexpr int kSprintsPerPage = 2;
 
-void addRoutes(QHttpServer &server, StandinRest::SessionCheck hasSession,
+void addRoutes(HttpServer &server, StandinRest::SessionCheck hasSession,
                StandinRest::ShapeSource shape);
 
 } // namespace StandinBoards

@@ -1,10 +1,10 @@
 #include "StandinBulkIssues.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 namespace {
 

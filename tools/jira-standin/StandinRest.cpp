@@ -2,8 +2,6 @@
 
 #include "StandinHistories.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,45 +11,42 @@
 
 namespace {
 
-using StatusCode = QHttpServerResponse::StatusCode;
-
-QHttpServerResponse json(const QJsonDocument &document, StatusCode status = StatusCode::Ok)
+HttpResponse json(const QJsonDocument &document, int status = 200)
 {
-    return QHttpServerResponse("application/json;charset=UTF-8",
-                               document.toJson(QJsonDocument::Compact), status);
+    return HttpResponse("application/json;charset=UTF-8", document.toJson(QJsonDocument::Compact),
+                        status);
 }
 
-QHttpServerResponse errorAnswer(StatusCode status, const QString &message)
+HttpResponse errorAnswer(int status, const QString &message)
 {
     return json(QJsonDocument(QJsonObject{{QStringLiteral("errorMessages"), QJsonArray{message}},
                                           {QStringLiteral("errors"), QJsonObject{}}}),
                 status);
 }
 
-QHttpServerResponse notSignedIn()
+HttpResponse notSignedIn()
 {
-    return errorAnswer(StatusCode::Unauthorized,
-                       QStringLiteral("You are not authenticated. Authentication required."));
+    return errorAnswer(401, QStringLiteral("You are not authenticated. Authentication required."));
 }
 
-QString item(const QHttpServerRequest &request, const QString &key)
+QString item(const HttpRequest &request, const QString &key)
 {
     return request.query().queryItemValue(key, QUrl::FullyDecoded);
 }
 
-qsizetype number(const QHttpServerRequest &request, const QString &key, qsizetype fallback)
+qsizetype number(const HttpRequest &request, const QString &key, qsizetype fallback)
 {
     bool valid = false;
     const qsizetype value = item(request, key).toLongLong(&valid);
     return valid && value >= 0 ? value : fallback;
 }
 
-qsizetype pageSize(const QHttpServerRequest &request, int cap)
+qsizetype pageSize(const HttpRequest &request, int cap)
 {
     return std::clamp<qsizetype>(number(request, QStringLiteral("maxResults"), cap), 1, cap);
 }
 
-bool wantsChangelog(const QHttpServerRequest &request)
+bool wantsChangelog(const HttpRequest &request)
 {
     return item(request, QStringLiteral("expand"))
         .split(QLatin1Char(','))
@@ -66,7 +61,7 @@ QJsonArray issuesOf(const QStringList &keys, bool withChangelog, int historyCap)
     return issues;
 }
 
-QHttpServerResponse serverSearch(const QHttpServerRequest &request)
+HttpResponse serverSearch(const HttpRequest &request)
 {
     const QStringList keys = StandinHistories::keysFound(item(request, QStringLiteral("jql")));
     const qsizetype startAt = number(request, QStringLiteral("startAt"), 0);
@@ -92,7 +87,7 @@ qsizetype startOf(const QString &token)
     return text.startsWith("page:") ? text.mid(5).toLongLong() : 0;
 }
 
-QHttpServerResponse cloudSearch(const QHttpServerRequest &request)
+HttpResponse cloudSearch(const HttpRequest &request)
 {
     const QStringList keys = StandinHistories::keysFound(item(request, QStringLiteral("jql")));
     const qsizetype startAt = startOf(item(request, QStringLiteral("nextPageToken")));
@@ -107,12 +102,11 @@ QHttpServerResponse cloudSearch(const QHttpServerRequest &request)
     return json(QJsonDocument(page));
 }
 
-QHttpServerResponse changelog(const QString &key, const QHttpServerRequest &request)
+HttpResponse changelog(const QString &key, const HttpRequest &request)
 {
     if (!StandinHistories::knows(key))
-        return errorAnswer(StatusCode::NotFound,
-                           QStringLiteral("Issue does not exist or you do not have permission "
-                                          "to see it."));
+        return errorAnswer(404, QStringLiteral("Issue does not exist or you do not have permission "
+                                               "to see it."));
     const qsizetype startAt = number(request, QStringLiteral("startAt"), 0);
     const qsizetype size = pageSize(request, StandinRest::kChangelogEntriesPerPage);
     const qsizetype total = StandinHistories::historyCount(key);
@@ -128,35 +122,39 @@ QHttpServerResponse changelog(const QString &key, const QHttpServerRequest &requ
 
 namespace StandinRest {
 
-void addRoutes(QHttpServer &server, SessionCheck hasSession, ShapeSource shape)
+void addRoutes(HttpServer &server, SessionCheck hasSession, ShapeSource shape)
 {
-    server.route("/rest/api/2/status", [hasSession](const QHttpServerRequest &request) {
-        if (!hasSession(request))
-            return notSignedIn();
-        return json(QJsonDocument(StandinHistories::statuses()));
-    });
-    server.route("/rest/api/2/search", [hasSession, shape](const QHttpServerRequest &request) {
-        if (!hasSession(request))
-            return notSignedIn();
-        if (shape() == Shape::Cloud)
-            return errorAnswer(StatusCode::Gone,
-                               QStringLiteral("The requested API has been removed. Please "
-                                              "migrate to the /rest/api/3/search/jql API."));
-        return serverSearch(request);
-    });
-    server.route("/rest/api/3/search/jql", [hasSession, shape](const QHttpServerRequest &request) {
-        if (!hasSession(request))
-            return notSignedIn();
-        if (shape() != Shape::Cloud)
-            return errorAnswer(StatusCode::NotFound, QStringLiteral("Not found."));
-        return cloudSearch(request);
-    });
-    server.route("/rest/api/3/issue/<arg>/changelog",
-                 [hasSession, shape](const QString &key, const QHttpServerRequest &request) {
+    server.route("GET", QStringLiteral("/rest/api/2/status"),
+                 [hasSession](const HttpRequest &request, const QStringList &) {
+                     if (!hasSession(request))
+                         return notSignedIn();
+                     return json(QJsonDocument(StandinHistories::statuses()));
+                 });
+    server.route("GET", QStringLiteral("/rest/api/2/search"),
+                 [hasSession, shape](const HttpRequest &request, const QStringList &) {
+                     if (!hasSession(request))
+                         return notSignedIn();
+                     if (shape() == Shape::Cloud)
+                         return errorAnswer(
+                             410, QStringLiteral("The requested API has been removed. Please "
+                                                 "migrate to the /rest/api/3/search/jql API."));
+                     return serverSearch(request);
+                 });
+    server.route("GET", QStringLiteral("/rest/api/3/search/jql"),
+                 [hasSession, shape](const HttpRequest &request, const QStringList &) {
                      if (!hasSession(request))
                          return notSignedIn();
                      if (shape() != Shape::Cloud)
-                         return errorAnswer(StatusCode::NotFound, QStringLiteral("Not found."));
+                         return errorAnswer(404, QStringLiteral("Not found."));
+                     return cloudSearch(request);
+                 });
+    server.route("GET", QStringLiteral("/rest/api/3/issue/<arg>/changelog"),
+                 [hasSession, shape](const HttpRequest &request, const QStringList &arguments) {
+                     const QString &key = arguments[0];
+                     if (!hasSession(request))
+                         return notSignedIn();
+                     if (shape() != Shape::Cloud)
+                         return errorAnswer(404, QStringLiteral("Not found."));
                      return changelog(key, request);
                  });
 }

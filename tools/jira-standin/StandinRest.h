@@ -4,7 +4,7 @@
 // Every answer is for the signed-in session only; any other request gets 401.
 #pragma once
 
-#include <QHttpServer>
+#include "HttpServer.h"
 
 #include <functional>
 
@@ -21,11 +21,11 @@ constexpr int kIssuesPerPage = 3;
 constexpr int kCloudHistoriesInSearch = 2;
 constexpr int kChangelogEntriesPerPage = 2;
 
-using SessionCheck = std::function<bool(const QHttpServerRequest &)>;
+using SessionCheck = std::function<bool(const HttpRequest &)>;
 using ShapeSource = std::function<Shape()>;
 
 // Adds the routes; add them before any other route of the same paths.
-void addRoutes(QHttpServer &server, SessionCheck hasSession, ShapeSource shape);
+void addRoutes(HttpServer &server, SessionCheck hasSession, ShapeSource shape);
 
 // "server" or "cloud"; none for any other word.
 std::optional<Shape> shapeNamed(const QString &name);

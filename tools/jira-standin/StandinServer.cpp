@@ -7,13 +7,8 @@
 #include "StandinIssues.h"
 #include "StandinPages.h"
 
-#include <QHostAddress>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QHttpServerResponse>
 #include <QNetworkCookie>
 #include <QStringList>
-#include <QTcpSocket>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -24,26 +19,17 @@ namespace {
 const QByteArray kSessionCookie = "JSESSIONID";
 const QByteArray kHtml = "text/html; charset=utf-8";
 
-QHttpServerResponse html(const QByteArray &body)
+HttpResponse html(const QByteArray &body)
 {
-    return QHttpServerResponse(kHtml, body);
+    return HttpResponse(kHtml, body);
 }
 
-QHttpServerResponse redirect(const QByteArray &location, const QByteArray &cookie)
+HttpResponse redirect(const QByteArray &location, const QByteArray &cookie)
 {
-    QHttpServerResponse response(QHttpServerResponse::StatusCode::SeeOther);
-    response.setHeader("Location", location);
-    response.setHeader("Set-Cookie", cookie);
+    HttpResponse response(303);
+    response.addHeader("Location", location);
+    response.addHeader("Set-Cookie", cookie);
     return response;
-}
-
-QByteArray headerValue(const QHttpServerRequest &request, const QByteArray &name)
-{
-    for (const auto &[key, value] : request.headers()) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
 }
 
 QString queryItem(const QUrlQuery &query, const QString &key)
@@ -51,10 +37,10 @@ QString queryItem(const QUrlQuery &query, const QString &key)
     return query.queryItemValue(key, QUrl::FullyDecoded);
 }
 
-QString formField(const QHttpServerRequest &request, const QString &key)
+QString formField(const HttpRequest &request, const QString &key)
 {
     // Form bodies encode blanks as '+', which QUrlQuery leaves alone.
-    QByteArray body = request.body();
+    QByteArray body = request.body;
     body.replace('+', ' ');
     return queryItem(QUrlQuery(QString::fromUtf8(body)), key);
 }
@@ -64,10 +50,10 @@ const QStringList kDelimiters = {QStringLiteral(","), QStringLiteral(";"), QStri
                                  QStringLiteral("\t")};
 
 // Jira names every export the same, whatever its query.
-QHttpServerResponse exportResponse(const QByteArray &csv)
+HttpResponse exportResponse(const QByteArray &csv)
 {
-    QHttpServerResponse response("text/csv; charset=utf-8", csv);
-    response.setHeader("Content-Disposition", "attachment; filename=\"Jira.csv\"");
+    HttpResponse response("text/csv; charset=utf-8", csv);
+    response.addHeader("Content-Disposition", "attachment; filename=\"Jira.csv\"");
     return response;
 }
 
@@ -84,15 +70,14 @@ QByteArray cutInLastRecord(const QByteArray &csv)
 }
 
 // Announces the whole page, sends a part of it and hangs up: a connection lost on the way.
-void sendShortBody(const QByteArray &csv, QHttpServerResponder &&responder)
+void sendShortBody(const QByteArray &csv, HttpResponder responder)
 {
-    const QByteArray part = cutInLastRecord(csv);
-    responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
-    responder.writeHeader("Content-Type", "text/csv; charset=utf-8");
-    responder.writeHeader("Content-Disposition", "attachment; filename=\"Jira.csv\"");
-    responder.writeHeader("Content-Length", QByteArray::number(csv.size()));
-    responder.writeBody(part);
-    responder.socket()->disconnectFromHost();
+    HttpResponse response = exportResponse(cutInLastRecord(csv));
+    const QByteArray whole = response.serialized();
+    const QByteArray announced = "Content-Length: " + QByteArray::number(csv.size()) + "\r\n";
+    const qsizetype lengthAt = whole.indexOf("Content-Length: ");
+    const qsizetype lengthEnd = whole.indexOf("\r\n", lengthAt) + 2;
+    responder.sendRawAndClose(whole.first(lengthAt) + announced + whole.sliced(lengthEnd));
 }
 
 } // namespace
@@ -107,7 +92,7 @@ StandinServer::~StandinServer() = default;
 
 quint16 StandinServer::listen(quint16 port)
 {
-    mPort = mServer.listen(QHostAddress::LocalHost, port);
+    mPort = mServer.listen(port);
     return mPort;
 }
 
@@ -160,55 +145,62 @@ std::optional<StandinServer::Breakage> StandinServer::breakageNamed(const QStrin
 
 void StandinServer::addRoutes()
 {
-    StandinRest::addRoutes(
-        mServer, [this](const QHttpServerRequest &request) { return hasSession(request); },
-        [this] { return mRestShape; });
-    StandinBoards::addRoutes(
-        mServer, [this](const QHttpServerRequest &request) { return hasSession(request); },
-        [this] { return mRestShape; });
-    mServer.route("/login.jsp", QHttpServerRequest::Method::Get,
-                  [this] { return html(StandinPages::loginPage({}, mProfile)); });
-    mServer.route("/login.jsp", QHttpServerRequest::Method::Post,
-                  [this](const QHttpServerRequest &request) { return logIn(request); });
-    mServer.route("/logout", [this] {
+    const auto session = [this](const HttpRequest &request) { return hasSession(request); };
+    const auto shape = [this] { return mRestShape; };
+    StandinRest::addRoutes(mServer, session, shape);
+    StandinBoards::addRoutes(mServer, session, shape);
+    const auto get = [this](const char *path, HttpServer::Answer answer) {
+        mServer.route("GET", QString::fromLatin1(path), std::move(answer));
+    };
+    get("/login.jsp", [this](const HttpRequest &, const QStringList &) {
+        return html(StandinPages::loginPage({}, mProfile));
+    });
+    mServer.route(
+        "POST", QStringLiteral("/login.jsp"),
+        [this](const HttpRequest &request, const QStringList &) { return logIn(request); });
+    get("/logout", [](const HttpRequest &, const QStringList &) {
         // An expired cookie of the same name takes the session out of the browser's store.
         return redirect("/login.jsp", kSessionCookie + "=; Max-Age=0; Path=/; HttpOnly");
     });
-    mServer.route("/issues/",
-                  [this](const QHttpServerRequest &request) { return searchPage(request); });
-    mServer.route("/secure/Dashboard.jspa",
-                  [this] { return html(StandinPages::pageWithoutNavigator(mProfile)); });
-    mServer.route("/plain/", [] { return html(StandinPages::plainPage()); });
-    mServer.route("/secure/HostilePage.jspa",
-                  [this](const QHttpServerRequest &request) { return hostilePage(request); });
-    mServer.route("/browse/", [this](const QString &key, const QHttpServerRequest &request) {
-        return issuePage(key, request);
+    get("/issues/",
+        [this](const HttpRequest &request, const QStringList &) { return searchPage(request); });
+    get("/secure/Dashboard.jspa", [this](const HttpRequest &, const QStringList &) {
+        return html(StandinPages::pageWithoutNavigator(mProfile));
     });
-    mServer.route("/secure/attachment/<arg>/<arg>", [](int id, const QString &fileName) {
-        const auto attachment = StandinAttachments::withId(id);
-        if (!attachment || attachment->fileName != fileName)
-            return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-        QHttpServerResponse response(attachment->contentType, attachment->content);
-        response.setHeader("Content-Disposition",
+    get("/plain/",
+        [](const HttpRequest &, const QStringList &) { return html(StandinPages::plainPage()); });
+    get("/secure/HostilePage.jspa",
+        [this](const HttpRequest &request, const QStringList &) { return hostilePage(request); });
+    get("/browse/<arg>", [this](const HttpRequest &request, const QStringList &arguments) {
+        return issuePage(arguments[0], request);
+    });
+    get("/secure/attachment/<arg>/<arg>", [](const HttpRequest &, const QStringList &arguments) {
+        bool number = false;
+        const auto attachment = StandinAttachments::withId(arguments[0].toInt(&number));
+        if (!number || !attachment || attachment->fileName != arguments[1])
+            return HttpResponse(404);
+        HttpResponse response(attachment->contentType, attachment->content);
+        response.addHeader("Content-Disposition",
                            "attachment; filename=\"" + attachment->fileName.toUtf8() + "\"");
         return response;
     });
-    mServer.route("/rest/issueNav/1/issueTable", QHttpServerRequest::Method::Get,
-                  [this](const QHttpServerRequest &request) {
-                      const QString query = queryItem(request.query(), QStringLiteral("jql"));
-                      return QHttpServerResponse("application/json", searchAndRemember(query));
-                  });
-    mServer.route("/rest/issueNav/1/issueTable", QHttpServerRequest::Method::Post,
-                  [this](const QHttpServerRequest &request) {
+    get("/rest/issueNav/1/issueTable", [this](const HttpRequest &request, const QStringList &) {
+        const QString query = queryItem(request.query(), QStringLiteral("jql"));
+        return HttpResponse("application/json", searchAndRemember(query));
+    });
+    mServer.route("POST", QStringLiteral("/rest/issueNav/1/issueTable"),
+                  [this](const HttpRequest &request, const QStringList &) {
                       const QString query = formField(request, QStringLiteral("jql"));
-                      return QHttpServerResponse(
-                          "application/json",
-                          "{\"issueTable\":{\"issues\":" + searchAndRemember(query) + "}}");
+                      return HttpResponse("application/json", "{\"issueTable\":{\"issues\":" +
+                                                                  searchAndRemember(query) + "}}");
                   });
     // Any answer a server may give instead of an export, for trying how a client takes it.
-    mServer.route("/status/", [](int status) {
-        return QHttpServerResponse("text/plain", "Status page\n",
-                                   static_cast<QHttpServerResponse::StatusCode>(status));
+    get("/status/<arg>", [](const HttpRequest &, const QStringList &arguments) {
+        bool number = false;
+        const int status = arguments[0].toInt(&number);
+        if (!number || status < 100 || status > 599)
+            return HttpResponse(404);
+        return HttpResponse("text/plain", "Status page\n", status);
     });
     addExportRoutes();
 }
@@ -216,18 +208,19 @@ void StandinServer::addRoutes()
 void StandinServer::addExportRoutes()
 {
     for (const char *path : {StandinPages::kExportPath, StandinPages::kAllFieldsExportPath}) {
-        mServer.route(QString::fromLatin1(path),
-                      [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-                          // A held export is answered never: a fetch that is still in flight.
-                          if (mExportsHeld)
-                              mHeldExports.push_back(std::move(responder));
-                          else
-                              answerExport(request, std::move(responder));
-                      });
+        mServer.routeDeferred(
+            "GET", QString::fromLatin1(path),
+            [this](const HttpRequest &request, const QStringList &, HttpResponder responder) {
+                // A held export is answered never: a fetch that is still in flight.
+                if (mExportsHeld)
+                    mHeldExports.push_back(std::move(responder));
+                else
+                    answerExport(request, std::move(responder));
+            });
     }
 }
 
-QHttpServerResponse StandinServer::searchPage(const QHttpServerRequest &request)
+HttpResponse StandinServer::searchPage(const HttpRequest &request)
 {
     if (mProfile == Profile::Classic)
         return html(StandinPages::searchPage(mTiming, mExportCap));
@@ -242,28 +235,25 @@ QHttpServerResponse StandinServer::searchPage(const QHttpServerRequest &request)
         StandinDataCenterPage::page(mTiming, mExportCap, search, mProfile == Profile::Basic));
 }
 
-QHttpServerResponse StandinServer::issuePage(const QString &key,
-                                             const QHttpServerRequest &request) const
+HttpResponse StandinServer::issuePage(const QString &key, const HttpRequest &request) const
 {
     const auto issue = StandinIssues::summaryAndStatus(key);
     if (!issue)
-        return QHttpServerResponse(kHtml, StandinPages::pageWithoutNavigator(mProfile),
-                                   QHttpServerResponse::StatusCode::NotFound);
+        return HttpResponse(kHtml, StandinPages::pageWithoutNavigator(mProfile), 404);
     const StandinPages::IssuePage page{key, issue->first, issue->second,
                                        queryItem(request.query(), QStringLiteral("focus")),
                                        StandinAttachments::ofIssue(key)};
     return html(StandinPages::issuePage(page, mProfile));
 }
 
-QHttpServerResponse StandinServer::hostilePage(const QHttpServerRequest &request) const
+HttpResponse StandinServer::hostilePage(const HttpRequest &request) const
 {
     const QString name = queryItem(request.query(), QStringLiteral("mode"));
     const auto mode = StandinPages::hostileModeNamed(name);
     if (!mode)
-        return QHttpServerResponse("text/plain",
-                                   "Unknown mode \"" + name.toUtf8() +
-                                       "\": use data, attachment or download.\n",
-                                   QHttpServerResponse::StatusCode::BadRequest);
+        return HttpResponse(
+            "text/plain",
+            "Unknown mode \"" + name.toUtf8() + "\": use data, attachment or download.\n", 400);
     const QString csv =
         StandinAttachments::path(*StandinAttachments::named(QStringLiteral("estimates.csv")));
     return html(StandinPages::hostilePage(*mode, csv, mProfile));
@@ -275,7 +265,7 @@ QByteArray StandinServer::searchAndRemember(const QString &query)
     return StandinIssues::searchResultsJson(query);
 }
 
-QHttpServerResponse StandinServer::logIn(const QHttpServerRequest &request)
+HttpResponse StandinServer::logIn(const HttpRequest &request)
 {
     if (formField(request, QStringLiteral("os_username")).trimmed().isEmpty())
         return html(StandinPages::loginPage(QStringLiteral("Please enter a user name."), mProfile));
@@ -284,9 +274,9 @@ QHttpServerResponse StandinServer::logIn(const QHttpServerRequest &request)
     return redirect("/issues/", kSessionCookie + "=" + session + "; Path=/; HttpOnly");
 }
 
-bool StandinServer::hasSession(const QHttpServerRequest &request) const
+bool StandinServer::hasSession(const HttpRequest &request) const
 {
-    const QByteArray header = headerValue(request, "Cookie");
+    const QByteArray header = request.header("Cookie");
     for (const QByteArray &pair : header.split(';')) {
         const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(pair.trimmed());
         for (const QNetworkCookie &cookie : cookies) {
@@ -297,24 +287,20 @@ bool StandinServer::hasSession(const QHttpServerRequest &request) const
     return false;
 }
 
-void StandinServer::answerExport(const QHttpServerRequest &request,
-                                 QHttpServerResponder &&responder)
+void StandinServer::answerExport(const HttpRequest &request, HttpResponder responder)
 {
     ++mExportRequests;
     mLastExport = {};
     mLastExport.query = queryItem(request.query(), QStringLiteral("jqlQuery"));
-    mLastExport.userAgent = headerValue(request, "User-Agent");
-    mLastExport.allFields =
-        request.url().path() == QLatin1String(StandinPages::kAllFieldsExportPath);
+    mLastExport.userAgent = request.header("User-Agent");
+    mLastExport.allFields = request.url.path() == QLatin1String(StandinPages::kAllFieldsExportPath);
     if (!hasSession(request))
-        return refuseExport(QHttpServerResponse::StatusCode::Unauthorized,
-                            "You are not logged in.\n", std::move(responder));
+        return refuseExport(401, "You are not logged in.\n", std::move(responder));
     const bool asked = request.query().hasQueryItem(QStringLiteral("delimiter"));
     mLastExport.delimiter =
         asked ? queryItem(request.query(), QStringLiteral("delimiter")) : QStringLiteral(",");
     if (!kDelimiters.contains(mLastExport.delimiter))
-        return refuseExport(QHttpServerResponse::StatusCode::BadRequest, "Unsupported delimiter.\n",
-                            std::move(responder));
+        return refuseExport(400, "Unsupported delimiter.\n", std::move(responder));
     bool capped = false;
     const qsizetype tempMax =
         queryItem(request.query(), QStringLiteral("tempMax")).toLongLong(&capped);
@@ -323,8 +309,7 @@ void StandinServer::answerExport(const QHttpServerRequest &request,
         queryItem(request.query(), QStringLiteral("pager/start")).toLongLong(), 0);
     const int page = static_cast<int>(mLastExport.pageStart / pageSize + 1);
     if (mFailingPage > 0 && page == mFailingPage)
-        return refuseExport(QHttpServerResponse::StatusCode::InternalServerError,
-                            "The export of this page failed.\n", std::move(responder));
+        return refuseExport(500, "The export of this page failed.\n", std::move(responder));
     mLastExport.status = 200;
     mLastExport.body = StandinIssues::exportCsv(mLastExport.query, mLastExport.pageStart, pageSize,
                                                 mLastExport.delimiter.at(0).toLatin1());
@@ -332,16 +317,16 @@ void StandinServer::answerExport(const QHttpServerRequest &request,
     Q_EMIT exportAnswered();
 }
 
-void StandinServer::sendExportPage(int page, QHttpServerResponder &&responder)
+void StandinServer::sendExportPage(int page, HttpResponder responder)
 {
     if (mBrokenPage <= 0 || page != mBrokenPage) {
-        exportResponse(mLastExport.body).write(std::move(responder));
+        responder.respond(exportResponse(mLastExport.body));
         return;
     }
     switch (mBreakage) {
     case Breakage::CutMidRecord:
         mLastExport.body = cutInLastRecord(mLastExport.body);
-        exportResponse(mLastExport.body).write(std::move(responder));
+        responder.respond(exportResponse(mLastExport.body));
         return;
     case Breakage::ShortBody:
         sendShortBody(mLastExport.body, std::move(responder));
@@ -349,16 +334,15 @@ void StandinServer::sendExportPage(int page, QHttpServerResponder &&responder)
         return;
     case Breakage::SignInPage:
         mLastExport.body = StandinPages::loginPage({}, mProfile);
-        QHttpServerResponse("text/plain", mLastExport.body).write(std::move(responder));
+        responder.respond(HttpResponse("text/plain", mLastExport.body));
         return;
     }
 }
 
-void StandinServer::refuseExport(QHttpServerResponse::StatusCode status, const QByteArray &message,
-                                 QHttpServerResponder &&responder)
+void StandinServer::refuseExport(int status, const QByteArray &message, HttpResponder responder)
 {
     mLastExport.status = static_cast<int>(status);
     mLastExport.body.clear();
-    QHttpServerResponse("text/plain", message, status).write(std::move(responder));
+    responder.respond(HttpResponse("text/plain", message, status));
     Q_EMIT exportAnswered();
 }

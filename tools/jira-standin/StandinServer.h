@@ -2,12 +2,11 @@
 // attachments, and the hostile pages a real site may carry.
 #pragma once
 
+#include "HttpServer.h"
 #include "StandinPages.h"
 #include "StandinRest.h"
 
 #include <QByteArray>
-#include <QHttpServer>
-#include <QHttpServerResponse>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -15,9 +14,6 @@
 
 #include <optional>
 #include <vector>
-
-class QHttpServerRequest;
-class QHttpServerResponder;
 
 class StandinServer final : public QObject
 {
@@ -86,8 +82,8 @@ public:
     void setProfile(Profile profile)
     {
         mProfile = profile;
-        mRestShape = profile == Profile::Cloud ? StandinRest::Shape::Cloud
-                                               : StandinRest::Shape::Server;
+        mRestShape =
+            profile == Profile::Cloud ? StandinRest::Shape::Cloud : StandinRest::Shape::Server;
     }
     Profile profile() const { return mProfile; }
     // The search the navigator of a newer Jira opens with: the last one searched, by the page or
@@ -122,18 +118,17 @@ private:
     QUrl address(const QString &path) const;
     void addRoutes();
     void addExportRoutes();
-    QHttpServerResponse logIn(const QHttpServerRequest &request);
-    QHttpServerResponse searchPage(const QHttpServerRequest &request);
-    QHttpServerResponse issuePage(const QString &key, const QHttpServerRequest &request) const;
-    QHttpServerResponse hostilePage(const QHttpServerRequest &request) const;
+    HttpResponse logIn(const HttpRequest &request);
+    HttpResponse searchPage(const HttpRequest &request);
+    HttpResponse issuePage(const QString &key, const HttpRequest &request) const;
+    HttpResponse hostilePage(const HttpRequest &request) const;
     QByteArray searchAndRemember(const QString &query);
-    void answerExport(const QHttpServerRequest &request, QHttpServerResponder &&responder);
-    void sendExportPage(int page, QHttpServerResponder &&responder);
-    void refuseExport(QHttpServerResponse::StatusCode status, const QByteArray &message,
-                      QHttpServerResponder &&responder);
-    bool hasSession(const QHttpServerRequest &request) const;
+    void answerExport(const HttpRequest &request, HttpResponder responder);
+    void sendExportPage(int page, HttpResponder responder);
+    void refuseExport(int status, const QByteArray &message, HttpResponder responder);
+    bool hasSession(const HttpRequest &request) const;
 
-    QHttpServer mServer;
+    HttpServer mServer;
     quint16 mPort = 0;
     Profile mProfile = Profile::Classic;
     QString mRememberedQuery = QString::fromLatin1(StandinPages::kFirstRememberedQuery);
@@ -145,7 +140,7 @@ private:
     Breakage mBreakage = Breakage::CutMidRecord;
     StandinPages::SearchPageTiming mTiming;
     bool mExportsHeld = false;
-    std::vector<QHttpServerResponder> mHeldExports;
+    std::vector<HttpResponder> mHeldExports;
     ExportAnswer mLastExport;
     StandinRest::Shape mRestShape = StandinRest::Shape::Server;
 };
