@@ -8,6 +8,7 @@
 #include "DesktopWorkspace.h"
 #include "HelpWindow.h"
 #include "KeyboardModifierKeys.h"
+#include "RegularFileReader.h"
 #include "SystemBeeper.h"
 #include "SystemClipboard.h"
 #include "WebBrowserLookup.h"
@@ -96,6 +97,7 @@ void AppDelegate::installDefaultFiles()
         });
     }
     mUpgradeNotice = DefaultFilesInstaller::announcement(installer.filesWithNewDefaultBeside());
+    mSkippedFiles = installer.skippedFiles();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -104,14 +106,16 @@ void AppDelegate::applicationDidFinishLaunching()
     // Made first, the model reads the configuration files while the rest of the launch goes on.
     BrevantModel *model = BrevantModel::sharedInstance();
     QApplication::setWindowIcon(applicationIcon(mPackageFolder));
-    model->readPrefs();
+    mSkippedFiles += model->readPrefs();
     mWindowController = std::make_unique<BrevantWC>(*model);
     connect(mWindowController.get(), &BrevantWC::helpRequested, this, &AppDelegate::showHelp);
     mWindowController->show();
     mWindowController->raise();
     mWindowController->activateWindow();
-    if (!mUpgradeNotice.isEmpty())
-        mWindowController->announce(mUpgradeNotice);
+    QStringList notices = {mUpgradeNotice, RegularFileReader::skippedNotice(mSkippedFiles)};
+    notices.removeAll(QString());
+    if (!notices.isEmpty())
+        mWindowController->announce(notices.join(u' '));
 }
 
 void AppDelegate::applicationWillTerminate()

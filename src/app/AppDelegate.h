@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -57,6 +58,8 @@ private:
     std::unique_ptr<BrevantWC> mWindowController;
     std::unique_ptr<HelpWindow> mHelpWindow;
     std::unique_ptr<ConfigurationWatcher> mConfigurationWatcher;
-    // Said in the window once it is open: edited files kept while new defaults came beside them.
+    // Said in the window once it is open: edited files kept while new defaults came beside them,
+    // and the files the launch went on without.
     QString mUpgradeNotice;
+    QStringList mSkippedFiles;
 };

@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "PathOperations.h"
 #include "PathResolution.h"
+#include "RegularFileReader.h"
 #include "SupportFolder.h"
 
 #include <QCoreApplication>
@@ -28,23 +29,6 @@ std::optional<QString> packageResourcePath(const QString &packageFolder, const Q
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     return path;
-}
-
-std::optional<QByteArray> readWhole(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        logLine(QStringLiteral("Could not read ") + path + QStringLiteral(": ") +
-                file.errorString());
-        return std::nullopt;
-    }
-    QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        logLine(QStringLiteral("Could not read ") + path + QStringLiteral(": ") +
-                file.errorString());
-        return std::nullopt;
-    }
-    return contents;
 }
 
 // Written under a temporary name and renamed over the file, so that a failure or a crash leaves
@@ -84,6 +68,7 @@ DefaultFilesInstaller::DefaultFilesInstaller(const QString &packageFolder)
 std::optional<QString> DefaultFilesInstaller::copyDefaultsFromBundleDirectory()
 {
     mFilesWithNewDefaultBeside.clear();
+    mSkippedFiles.clear();
     const QString folder = xqStringByResolvingSymlinksAndAliases(appSupportFolder());
     if (folder.isEmpty())
         return std::nullopt;
@@ -95,12 +80,20 @@ std::optional<QString> DefaultFilesInstaller::copyDefaultsFromBundleDirectory()
     if (!QFileInfo(folder).isDir())
         return folder;
     InstalledDefaults record(folder);
+    if (record.isSkipped())
+        mSkippedFiles.append(record.path());
     for (const QString &name : resourceNames) {
         const QString fileName = name + QStringLiteral(".plist");
         removeLeftovers(folder, fileName);
         const std::optional<QString> resource = packageResourcePath(mPackageFolder, name);
-        if (resource && install(*resource, folder, record) == Outcome::PutNewDefaultBeside)
-            mFilesWithNewDefaultBeside.append(appendingPathComponent(folder, fileName));
+        if (!resource)
+            continue;
+        const QString installed = appendingPathComponent(folder, fileName);
+        const Outcome outcome = install(*resource, folder, record);
+        if (outcome == Outcome::PutNewDefaultBeside)
+            mFilesWithNewDefaultBeside.append(installed);
+        else if (outcome == Outcome::Skipped)
+            mSkippedFiles.append(installed);
     }
     record.save();
     return folder;
@@ -124,11 +117,12 @@ DefaultFilesInstaller::Outcome DefaultFilesInstaller::install(const QString &res
 {
     const QString fileName = QFileInfo(resourcePath).fileName();
     const QString installed = appendingPathComponent(folderPath, fileName);
-    const std::optional<QByteArray> packaged = readWhole(resourcePath);
+    const std::optional<QByteArray> packaged = RegularFileReader::read(resourcePath);
     if (!packaged)
         return Outcome::Failed;
     const QByteArray newDefault = InstalledDefaults::fingerprintOf(*packaged);
-    if (!QFileInfo::exists(installed) && !QFileInfo(installed).isSymLink()) {
+    RegularFileReader current(installed);
+    if (current.refusal() == RegularFileReader::Refusal::Missing) {
         if (!writeWhole(installed, *packaged))
             return Outcome::Failed;
         record.record(fileName, newDefault);
@@ -137,13 +131,17 @@ DefaultFilesInstaller::Outcome DefaultFilesInstaller::install(const QString &res
     const std::optional<QByteArray> lastDefault = record.fingerprint(fileName);
     // With the default unchanged since the last launch the file stays as it is; one of another
     // size is not that default, so a large edited file is not read and hashed at every launch.
-    if (lastDefault && newDefault == *lastDefault &&
-        QFileInfo(installed).size() != packaged->size())
+    if (current.refusal() == RegularFileReader::Refusal::None && lastDefault &&
+        newDefault == *lastDefault && current.size() != packaged->size())
         return Outcome::KeptEdits;
-    const std::optional<QByteArray> current = readWhole(installed);
-    if (!current)
-        return Outcome::Failed;
-    const QByteArray users = InstalledDefaults::fingerprintOf(*current);
+    const std::optional<QByteArray> contents = current.readAll();
+    if (!contents) {
+        // Treated as a missing file, except that no default is put in its place: what stands
+        // there is the user's.
+        logLine(current.refusalLine());
+        return Outcome::Skipped;
+    }
+    const QByteArray users = InstalledDefaults::fingerprintOf(*contents);
     if (users == newDefault) {
         record.record(fileName, newDefault);
         return Outcome::UpToDate;

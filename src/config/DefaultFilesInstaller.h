@@ -1,7 +1,8 @@
 // Installs the default configuration files from the application package into the support
 // folder at launch, keeping the user's edits through upgrades: a file still equal to the default
 // last installed takes the new default, an edited file stays in effect and a changed default is
-// put beside it as "<name>_new". Only contents decide, never file dates.
+// put beside it as "<name>_new". Only contents decide, never file dates. Something other than a
+// regular file where a file belongs is left as it is and named.
 #pragma once
 
 #include <QString>
@@ -22,6 +23,8 @@ public:
         Updated,
         KeptEdits,
         PutNewDefaultBeside,
+        // Something stands where the file belongs that is not a regular file to read.
+        Skipped,
         Failed
     };
 
@@ -36,6 +39,10 @@ public:
     // The installed files kept in effect this launch while a different default was put beside
     // each of them, for the window to announce.
     const QStringList &filesWithNewDefaultBeside() const { return mFilesWithNewDefaultBeside; }
+
+    // The files of the support folder left alone this launch, the record of fingerprints among
+    // them, for the window to name.
+    const QStringList &skippedFiles() const { return mSkippedFiles; }
 
     // Installs one package file into folderPath by the rule above, recording its fingerprint.
     static Outcome copyBundleResource(const QString &resourcePath, const QString &folderPath);
@@ -52,4 +59,5 @@ private:
 
     QString mPackageFolder;
     QStringList mFilesWithNewDefaultBeside;
+    QStringList mSkippedFiles;
 };

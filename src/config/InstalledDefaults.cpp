@@ -2,9 +2,9 @@
 
 #include "Log.h"
 #include "PathOperations.h"
+#include "RegularFileReader.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -28,10 +28,16 @@ bool isHexFingerprint(const QByteArray &text)
 InstalledDefaults::InstalledDefaults(const QString &folder)
     : mPath(appendingPathComponent(folder, recordFileName()))
 {
-    QFile file(mPath);
-    if (!file.open(QIODevice::ReadOnly))
+    RegularFileReader file(mPath);
+    if (file.refusal() == RegularFileReader::Refusal::Missing)
         return;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const std::optional<QByteArray> contents = file.readAll();
+    if (!contents) {
+        logLine(file.refusalLine());
+        mSkipped = true;
+        return;
+    }
+    const QList<QByteArray> lines = contents->split('\n');
     for (const QByteArray &line : lines) {
         if (line.isEmpty())
             continue;
@@ -68,6 +74,10 @@ void InstalledDefaults::record(const QString &fileName, const QByteArray &finger
 
 bool InstalledDefaults::save()
 {
+    // Whatever stands where the record belongs is the user's to sort out; writing the record
+    // would replace it.
+    if (mSkipped)
+        return false;
     if (!mChanged)
         return true;
     QByteArray text;

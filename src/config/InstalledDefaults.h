@@ -13,8 +13,12 @@ class InstalledDefaults
 {
 public:
     // Reads the record in folder; a missing record is an empty one, a damaged line is logged
-    // and skipped.
+    // and skipped. Something other than a regular file in its place is logged and skipped
+    // whole: the record is then empty and is never written over it.
     explicit InstalledDefaults(const QString &folder);
+
+    const QString &path() const { return mPath; }
+    bool isSkipped() const { return mSkipped; }
 
     static QByteArray fingerprintOf(const QByteArray &contents);
 
@@ -23,7 +27,7 @@ public:
     void record(const QString &fileName, const QByteArray &fingerprint);
 
     // Writes the record whole or not at all, when something new was recorded; logs and returns
-    // false on failure.
+    // false on failure. A skipped record is not written.
     bool save();
 
     static QString recordFileName();
@@ -32,4 +36,5 @@ private:
     QString mPath;
     QMap<QString, QByteArray> mFingerprints;
     bool mChanged = false;
+    bool mSkipped = false;
 };

@@ -32,7 +32,7 @@ const QString jiraUsernameKey = QStringLiteral("BV_jiraUsername");
 // How long to wait for another instance's save to finish before leaving its files alone.
 constexpr int kSaveLockWaitMs = 1000;
 
-QString failureReason(const QSettings &defaults)
+QString failureReason(const SettingsStore &defaults)
 {
     const QString file = defaults.fileName();
     if (defaults.status() == QSettings::FormatError)
@@ -40,7 +40,7 @@ QString failureReason(const QSettings &defaults)
     return QStringLiteral("the settings file ") + file + QStringLiteral(" could not be accessed");
 }
 
-std::optional<QDateTime> storedDate(const QSettings &defaults, const QString &key)
+std::optional<QDateTime> storedDate(const SettingsStore &defaults, const QString &key)
 {
     const QVariant value = defaults.value(key);
     if (value.typeId() != QMetaType::QDateTime)
@@ -53,7 +53,7 @@ std::optional<QDateTime> storedDate(const QSettings &defaults, const QString &ke
     return date;
 }
 
-qint64 storedInteger(const QSettings &defaults, const QString &key)
+qint64 storedInteger(const SettingsStore &defaults, const QString &key)
 {
     const QVariant value = defaults.value(key);
     switch (value.typeId()) {
@@ -72,7 +72,7 @@ qint64 storedInteger(const QSettings &defaults, const QString &key)
     }
 }
 
-bool storedFlag(const QSettings &defaults, const QString &key)
+bool storedFlag(const SettingsStore &defaults, const QString &key)
 {
     const QVariant value = defaults.value(key);
     if (value.typeId() == QMetaType::Bool)
@@ -83,7 +83,7 @@ bool storedFlag(const QSettings &defaults, const QString &key)
     return text.compare(u"true", Qt::CaseInsensitive) == 0 || text == u"1";
 }
 
-OptionalString storedText(const QSettings &defaults, const QString &key)
+OptionalString storedText(const SettingsStore &defaults, const QString &key)
 {
     const QVariant value = defaults.value(key);
     if (value.typeId() != QMetaType::QString)
@@ -91,7 +91,7 @@ OptionalString storedText(const QSettings &defaults, const QString &key)
     return value.toString();
 }
 
-void storeText(QSettings &defaults, const QString &key, const OptionalString &text)
+void storeText(SettingsStore &defaults, const QString &key, const OptionalString &text)
 {
     // A null QString would not survive as an empty one; the name is present, so store "".
     if (text)
@@ -108,7 +108,7 @@ void keepDamagedFile(const QString &file)
 
 // Every section is parsed when it is first read; reading all keys makes damage anywhere in the
 // file show in the status now rather than in the status of a later save.
-QSettings::Status statusOfWholeFile(QSettings &defaults)
+QSettings::Status statusOfWholeFile(SettingsStore &defaults)
 {
     defaults.allKeys();
     return defaults.status();
@@ -148,7 +148,7 @@ std::optional<QVariantMap> salvageDamagedStore()
     return entries;
 }
 
-void storeEntries(QSettings &defaults, const QVariantMap &entries)
+void storeEntries(SettingsStore &defaults, const QVariantMap &entries)
 {
     for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
         defaults.setValue(entry.key(), entry.value());
@@ -156,12 +156,15 @@ void storeEntries(QSettings &defaults, const QVariantMap &entries)
 
 } // namespace
 
-void Preferences::read(UserChoices &choices)
+QStringList Preferences::read(UserChoices &choices)
 {
     SettingsStore defaults;
-    removeUnfinishedSaves(defaults.fileName());
+    if (defaults.isSkipped())
+        logLine(defaults.skippedLine());
+    else
+        removeUnfinishedSaves(defaults.fileName());
     const QSettings::Status status = statusOfWholeFile(defaults);
-    if (status != QSettings::NoError) {
+    if (status != QSettings::NoError || defaults.isSkipped()) {
         logLine(QStringLiteral("\nUnexpected exception during readPrefs settings."));
         // Quitting rewrites a damaged file from what could be parsed, so keep it aside.
         if (status == QSettings::FormatError)
@@ -181,6 +184,7 @@ void Preferences::read(UserChoices &choices)
     choices.jiraUsername = storedText(defaults, jiraUsernameKey);
     if (!choices.jiraUsername)
         choices.jiraUsername = QStringLiteral("currentUser()");
+    return defaults.isSkipped() ? QStringList{defaults.fileName()} : QStringList();
 }
 
 void Preferences::write(const UserChoices &choices)
@@ -190,6 +194,12 @@ void Preferences::write(const UserChoices &choices)
     // Saving makes the settings file's folders, and would make a missing home with them.
     if (wouldCreateMissingHome(QFileInfo(defaults.fileName()).path()))
         return;
+    if (defaults.isSkipped()) {
+        logLine(QStringLiteral("Unexpected exception during writePrefs: the settings file ") +
+                defaults.fileName() + u' ' + defaults.skippedReason() +
+                QStringLiteral("; the choices of this session were not saved"));
+        return;
+    }
     if (defaults.status() == QSettings::AccessError) {
         logLine(QStringLiteral("Unexpected exception during writePrefs: ") +
                 failureReason(defaults));

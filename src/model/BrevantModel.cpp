@@ -41,9 +41,9 @@ void BrevantModel::setSharedServices(const ModelServices &services)
     sharedServices() = services;
 }
 
-void BrevantModel::readPrefs()
+QStringList BrevantModel::readPrefs()
 {
-    Preferences::read(mChoices);
+    return Preferences::read(mChoices);
 }
 
 void BrevantModel::writePrefs()

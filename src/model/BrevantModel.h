@@ -115,7 +115,8 @@ public:
     void nextSprint();
 
     // The choices kept between launches: read at launch without notifying, saved at termination.
-    void readPrefs();
+    // Reading returns the choices file when it was skipped, for the window to name.
+    QStringList readPrefs();
     void writePrefs();
 
     // Configuration files and the pages they name. Loading begins reading the support folder's

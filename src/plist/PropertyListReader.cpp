@@ -2,18 +2,11 @@
 
 #include "Log.h"
 #include "PropertyListParser.h"
+#include "RegularFileReader.h"
 
-#include <QFile>
-
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
 
 namespace {
-
-// No hand-edited configuration comes anywhere near this, and it keeps a launch with a runaway
-// file short.
-constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
 
 using Failure = PropertyListParse::Failure;
 using Kind = PropertyListValue::Kind;
@@ -21,40 +14,6 @@ using Kind = PropertyListValue::Kind;
 void logUnread(const QString &path, const QString &reason)
 {
     logLine(path + u' ' + reason + QStringLiteral(" and was not read."));
-}
-
-// Opened without waiting, so that a FIFO or a device standing in for the file cannot hold up
-// the launch; only a regular file is then read.
-std::optional<QByteArray> regularFileContents(const QString &path)
-{
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    QFile file;
-    struct stat status
-    {
-    };
-    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFile::AutoCloseHandle) ||
-        ::fstat(descriptor, &status) != 0) {
-        logLine(path + QStringLiteral(" could not be read."));
-        return std::nullopt;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        logUnread(path, QStringLiteral("is not a regular file"));
-        return std::nullopt;
-    }
-    // One byte past the limit tells a file that grew since it was looked at.
-    const QByteArray data = file.read(maximumFileSize + 1);
-    if (data.size() > maximumFileSize) {
-        logUnread(
-            path,
-            QStringLiteral("is over the size limit of 16 MB (%1 bytes)").arg(maximumFileSize));
-        return std::nullopt;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        logLine(path + QStringLiteral(" could not be read."));
-        return std::nullopt;
-    }
-    return data;
 }
 
 void logFailure(const QString &path, const PropertyListParse &parse)
@@ -155,7 +114,7 @@ bool readRootEntries(QByteArrayView data, const QString &path, Add add, Forget f
 
 std::optional<StringDictionary> readStringDictionary(const QString &path)
 {
-    const std::optional<QByteArray> data = regularFileContents(path);
+    const std::optional<QByteArray> data = RegularFileReader::read(path);
     if (!data)
         return std::nullopt;
     return stringDictionaryFromData(*data, path);
@@ -163,7 +122,7 @@ std::optional<StringDictionary> readStringDictionary(const QString &path)
 
 std::optional<JiraUsersDictionary> readJiraUsersDictionary(const QString &path)
 {
-    const std::optional<QByteArray> data = regularFileContents(path);
+    const std::optional<QByteArray> data = RegularFileReader::read(path);
     if (!data)
         return std::nullopt;
     return jiraUsersDictionaryFromData(*data, path);

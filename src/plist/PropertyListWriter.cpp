@@ -1,11 +1,12 @@
 #include "PropertyListWriter.h"
 
 #include "Log.h"
+#include "RegularFileReader.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <memory>
+#include <optional>
 #include <plist/plist.h>
 
 namespace {
@@ -23,12 +24,6 @@ plist_t stringDictionaryNode(const StringDictionary &dictionary)
         plist_dict_set_item(node, entry.key().toUtf8().constData(),
                             plist_new_string(entry.value().toUtf8().constData()));
     return node;
-}
-
-bool isBinaryFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArrayLiteral("bplist00");
 }
 
 QByteArray encoded(plist_t root, bool binary)
@@ -50,7 +45,20 @@ QByteArray encoded(plist_t root, bool binary)
 bool writeRoot(const QString &path, plist_t root)
 {
     const PlistNode owner(root);
-    const QByteArray contents = encoded(root, isBinaryFile(path));
+    RegularFileReader current(path);
+    std::optional<QByteArray> earlier;
+    if (current.refusal() != RegularFileReader::Refusal::Missing) {
+        earlier = current.readAll();
+        // Whatever stands there that is no regular file to read is the user's; saving would
+        // replace it.
+        if (!earlier) {
+            logLine(QStringLiteral("Could not write ") + path + QStringLiteral(": it ") +
+                    current.reason());
+            return false;
+        }
+    }
+    const bool binary = earlier && earlier->startsWith(QByteArrayLiteral("bplist00"));
+    const QByteArray contents = encoded(root, binary);
     QSaveFile file(path);
     if (!contents.isEmpty() && file.open(QIODevice::WriteOnly) &&
         file.write(contents) == contents.size() && file.commit())

@@ -319,13 +319,12 @@ void DefaultFilesTest::failedWrite_keepsTheUsersFileAndLogs()
 
     writePackage(QStringLiteral("2"));
     QCOMPARE(launch(), QStringList());
-    const QString failed = installedIsAFolder ? site : beside;
     QCOMPARE(mLog->lines().size(), 2);
-    QVERIFY2(
-        mLog->lines().last().startsWith((installedIsAFolder ? QStringLiteral("Could not read ")
-                                                            : QStringLiteral("Could not write ")) +
-                                        failed),
-        qPrintable(mLog->lines().last()));
+    QVERIFY2(installedIsAFolder
+                 ? mLog->lines().last() == site + QStringLiteral(" is not a regular file and was "
+                                                                 "not read.")
+                 : mLog->lines().last().startsWith(QStringLiteral("Could not write ") + beside),
+             qPrintable(mLog->lines().last()));
     if (installedIsAFolder)
         QCOMPARE(readFile(site + QStringLiteral("/keep")), QByteArray("in the way"));
     else

@@ -6,6 +6,7 @@
 #include "Preferences.h"
 #include "SettingsStore.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -79,7 +80,7 @@ void PrefsTest::useNewSettingsFolder()
 {
     mSettingsFolder = std::make_unique<QTemporaryDir>();
     QVERIFY(mSettingsFolder->isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, mSettingsFolder->path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(mSettingsFolder->path()));
 }
 
 void PrefsTest::init()
@@ -160,7 +161,7 @@ void PrefsTest::read_storedValues()
 
 void PrefsTest::roundTrip_throughTheFile_keepsEveryChoice()
 {
-    const QDateTime end(QDate(2020, 3, 27), QTime(17, 30, 12, 345), Qt::UTC);
+    const QDateTime end = UtcTime::at(QDate(2020, 3, 27), QTime(17, 30, 12, 345));
     Choices choices;
     choices.duration = -5;
     choices.skip = true;
@@ -226,9 +227,12 @@ void PrefsTest::unreadableStore_logsAndGivesFirstLaunchValues()
     Preferences::write(prefs);
     QCOMPARE(
         mLog->lines(),
-        (QStringList{QStringLiteral("\nUnexpected exception during readPrefs settings."),
+        (QStringList{settingsFile() + QStringLiteral(" is not a regular file and was not read."),
+                     QStringLiteral("\nUnexpected exception during readPrefs settings."),
                      QStringLiteral("Unexpected exception during writePrefs: the settings file ") +
-                         settingsFile() + QStringLiteral(" could not be accessed")}));
+                         settingsFile() +
+                         QStringLiteral(" is not a regular file; the choices of this session "
+                                        "were not saved")}));
     QVERIFY(QFileInfo(settingsFile()).isDir());
 }
 
@@ -338,8 +342,7 @@ void PrefsTest::homeThatDoesNotExist_isNotMadeBySaving()
 {
     const QString missing = mSettingsFolder->path() + QStringLiteral("/gone");
     const EnvironmentOverride home("HOME", QFile::encodeName(missing));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       missing + QStringLiteral("/.config"));
+    const EnvironmentOverride configuration("XDG_CONFIG_HOME", std::nullopt);
     UserChoices prefs;
     Preferences::read(prefs);
     mLog->clear();
@@ -353,9 +356,9 @@ void PrefsTest::homeThatDoesNotExist_isNotMadeBySaving()
 
 void PrefsTest::read_dateOutsideTheCalendar_isAbsent()
 {
-    const QDateTime farPast = QDateTime::fromMSecsSinceEpoch(-(qint64(1) << 62), Qt::UTC);
+    const QDateTime farPast = UtcTime::fromMSecsSinceEpoch(-(qint64(1) << 62));
     QVERIFY(farPast.isValid());
-    QSettings(QStringLiteral("quillfen"), QStringLiteral("brevant"))
+    QSettings(settingsFile(), QSettings::IniFormat)
         .setValue(QStringLiteral("BV_sprintEndDate"), farPast);
     UserChoices prefs;
     const QDateTime before = QDateTime::currentDateTimeUtc();
