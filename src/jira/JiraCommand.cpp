@@ -317,8 +317,11 @@ void JiraCommand::reopenExportMenu()
                 outcome, [this] { reopenExportMenu(); }, [this] { searchUnfinished(); });
             return;
         }
-        // Within the step's deadline, unlike the step's own first wait for the menu.
-        schedule(kExportMenuWait, [this] { chooseCsv(); });
+        // Read again at once and then as often as before; opened again only once the menu has
+        // had the time to fill that its first opening has, or a menu that fills late would be
+        // closed before it ever names the new search.
+        mMenuReopened.setRemainingTime(kExportMenuWait);
+        chooseCsv();
     });
 }
 
@@ -398,7 +401,7 @@ void JiraCommand::clickCsvExport(const std::optional<QString> &linkAddress)
         retryOrFail(
             {},
             [this] {
-                if (mForm == Form::DataCenter)
+                if (mForm == Form::DataCenter || !mMenuReopened.hasExpired())
                     chooseCsv();
                 else
                     reopenExportMenu();

@@ -155,6 +155,8 @@ private:
     // Each page load starts the steps over; a script's answer for an earlier start is stale.
     int mRun = 0;
     QDeadlineTimer mDeadline;
+    // Until when the classic menu, opened again, is left to fill before it is opened once more.
+    QDeadlineTimer mMenuReopened;
     ChainStep mStep = ChainStep::SetText;
     bool mWaitingSaid = false;
 

@@ -10,6 +10,7 @@
 #include "ModelFakes.h"
 #include "NotificationRecorder.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -25,7 +26,7 @@ const QString kExportPage = QStringLiteral("http://127.0.0.1:9/issues/?export");
 const QString kCsvLink =
     QStringLiteral("http://127.0.0.1:9/sr/jira.issueviews:searchrequest-csv-current-fields/temp/"
                    "SearchRequest.csv?tempMax=1000");
-const QDateTime kEndDate(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC);
+const QDateTime kEndDate = UtcTime::at(QDate(2020, 3, 27), QTime(17, 30));
 constexpr int kTimeout = 10000;
 
 // Three issues, one of whose summaries holds a line break inside its quotes.
@@ -380,7 +381,10 @@ void JiraStatusTest::exportLink_ofThePreviousSearch_isWaitedFor()
     mWindows->record.linkAddress = current;
     mModel->downloadCSV();
     mWindows->current->finishLoading();
-    waitForScripts(4);
+    // The classic menu keeps the items it was opened with: it is opened again, then read until
+    // it names the typed query.
+    waitForScripts(5);
+    QCOMPARE(mWindows->record.scripts.count(JiraScripts::reopenExportMenu()), 1);
     QCOMPARE(mWindows->record.scripts.last(), JiraScripts::clickCsvExport());
     QCOMPARE(mWindows->record.linkReads.size(), 3);
     QVERIFY(mRecorder->statuses().contains(QStringLiteral("Waiting for Jira…")));

@@ -149,7 +149,9 @@ const char kSearchBody[] = R"(<main>
         const query = finishedQuery;
         afterDelay(menuDelay, function () { drawMenu(query); });
     });
-    pointExportAt('');
+    // A menu there from the start names the search the page opened with.
+    if (document.getElementById('currentCsvFields'))
+        drawMenu(finishedQuery);
 })();
 </script>
 )";
