@@ -3,6 +3,7 @@
 #include "BrevantWC.h"
 #include "PageWaits.h"
 #include "StandinServer.h"
+#include "UtcTime.h"
 
 #include <QEventLoop>
 #include <QPlainTextEdit>
@@ -29,7 +30,7 @@ void configure(BrevantModel &model, const StandinServer &server)
     model.setEngineeringQueryTextD(
         StringDictionary{{QStringLiteral("bench"), QStringLiteral("project = ABC AND {created}")}});
     model.setEngineeringQueryName(QStringLiteral("bench"));
-    model.setSprintEndDate(QDateTime(QDate(2020, 2, 28), QTime(17, 30), Qt::UTC));
+    model.setSprintEndDate(UtcTime::at(QDate(2020, 2, 28), QTime(17, 30)));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ModelFakes.h"
 #include "PeakMemory.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -105,7 +106,7 @@ int main(int argc, char **argv)
     BrevantModel model(services);
     model.setSiteURLD(
         StringDictionary{{QStringLiteral("downloadCSV"), QStringLiteral("http://127.0.0.1:9/")}});
-    model.setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
+    model.setSprintEndDate(UtcTime::at(QDate(2020, 3, 27), QTime(17, 30)));
 
     const QByteArray body = makeExport();
     const QString plainPath = home.path() + QStringLiteral("/plain.csv");

@@ -1,6 +1,7 @@
 // How long one recomputation of the query text and the work-days line takes, with one observer.
 #include "BrevantModel.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QTest>
 
@@ -23,7 +24,7 @@ void RecomputeBenchmark::updateQueryParameters_workedExample()
          QStringLiteral("project = ABC AND assignee = currentUser() AND {created} AND status "
                         "changed to Done DURING {during} AND resolved >= {startDate} AND resolved "
                         "<= {EndDate}")}});
-    model.setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
+    model.setSprintEndDate(UtcTime::at(QDate(2020, 3, 27), QTime(17, 30)));
     model.setEngineeringQueryName(QStringLiteral("Velocity"));
     model.setJiraUsername(QStringLiteral("teamlead7"));
     qsizetype received = 0;

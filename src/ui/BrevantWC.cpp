@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QTimeZone>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -64,7 +65,12 @@ void fillLengths(QComboBox &popUp)
 // so that sprint arithmetic never moves it.
 void prepareDatePicker(QDateTimeEdit &picker)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    picker.setTimeZone(QTimeZone::utc());
+#else
+    // Qt before 6.7 has no time zone for the picker, only its time spec.
     picker.setTimeSpec(Qt::UTC);
+#endif
     picker.setDateTimeRange(SprintDates::earliestInstant(), SprintDates::latestInstant());
 }
 

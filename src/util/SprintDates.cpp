@@ -1,5 +1,7 @@
 #include "SprintDates.h"
 
+#include "UtcTime.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -24,13 +26,13 @@ qint64 ceilDiv(qint64 a, qint64 b)
 
 const QDateTime &earliestInstant()
 {
-    static const QDateTime instant(QDate(100, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime instant = UtcTime::at(QDate(100, 1, 1), QTime(0, 0));
     return instant;
 }
 
 const QDateTime &latestInstant()
 {
-    static const QDateTime instant(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    static const QDateTime instant = UtcTime::at(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
     return instant;
 }
 
@@ -64,7 +66,7 @@ QDateTime addDaysWithinSpan(const QDateTime &instant, qint64 days)
     const qint64 most =
         floorDiv(saturatingSub(latestInstant().toMSecsSinceEpoch(), msecs), kMsecsPerDay);
     const qint64 clamped = std::clamp(days, std::min(fewest, qint64(0)), std::max(most, qint64(0)));
-    return QDateTime::fromMSecsSinceEpoch(msecs + clamped * kMsecsPerDay, Qt::UTC);
+    return UtcTime::fromMSecsSinceEpoch(msecs + clamped * kMsecsPerDay);
 }
 
 QString dayText(const QDateTime &instant)

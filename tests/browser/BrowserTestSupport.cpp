@@ -1,6 +1,7 @@
 #include "BrowserTestSupport.h"
 
 #include "BrowserSession.h"
+#include "UtcTime.h"
 
 #include <QFile>
 #include <QNetworkCookieJar>
@@ -75,7 +76,7 @@ void BrowserFixture::useStandinSprint()
     mModel->setEngineeringQueryTextD(StringDictionary{
         {QStringLiteral("Created"), QStringLiteral("project = ABC AND {created}")}});
     mModel->setEngineeringQueryName(QStringLiteral("Created"));
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 2, 28), QTime(17, 30), Qt::UTC));
+    mModel->setSprintEndDate(UtcTime::at(QDate(2020, 2, 28), QTime(17, 30)));
 }
 
 void BrowserFixture::signIn(const std::function<void()> &press)

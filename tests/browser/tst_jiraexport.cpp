@@ -3,6 +3,7 @@
 #include "BrowserSession.h"
 #include "BrowserTestSupport.h"
 #include "ChangeKeys.h"
+#include "UtcTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ void TestJiraExport::init()
         if (line.isValid())
             mWorkDays.append(line.toString());
     });
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 2, 28), QTime(17, 30), Qt::UTC));
+    mModel->setSprintEndDate(UtcTime::at(QDate(2020, 2, 28), QTime(17, 30)));
     useTemplate(QStringLiteral("project = ABC AND {created} ORDER BY created ASC"));
     QFile::remove(exportPath());
     mWorkDays.clear();
@@ -138,7 +139,7 @@ void TestJiraExport::export_withoutLogin_isAFailedFetchAndSavesNothing()
 void TestJiraExport::skipNoneFound_twoEmptySprints_findsTheThirdBack()
 {
     // The stand-in has no issue created between 2020-02-29 and 2020-03-27.
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
+    mModel->setSprintEndDate(UtcTime::at(QDate(2020, 3, 27), QTime(17, 30)));
     mModel->setSkipNoneFound(true);
     logIn();
     const int exportsBefore = mServer.exportRequestCount();
@@ -147,7 +148,7 @@ void TestJiraExport::skipNoneFound_twoEmptySprints_findsTheThirdBack()
 
     QCOMPARE(mServer.exportRequestCount() - exportsBefore, 3);
     QCOMPARE(mModel->sprintEndDate(),
-             std::optional<QDateTime>(QDateTime(QDate(2020, 2, 28), QTime(17, 30), Qt::UTC)));
+             std::optional<QDateTime>(UtcTime::at(QDate(2020, 2, 28), QTime(17, 30))));
     QVERIFY(mServer.lastExport().query.contains(
         QStringLiteral("created >= 2020-02-15 AND created <= 2020-02-28")));
     QFile saved(exportPath());

@@ -3,6 +3,7 @@
 // Basic mode, and Cloud's JQL editor. Real browser window, stand-in Jira over HTTP.
 #include "BrowserTestSupport.h"
 #include "ChangeKeys.h"
+#include "UtcTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,7 @@ void TestJiraProfiles::init()
     useStandinSites();
     mModel->setEngineeringQueryTextD(StringDictionary{{QStringLiteral("Sprint"), kTemplate}});
     mModel->setEngineeringQueryName(QStringLiteral("Sprint"));
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 2, 28), QTime(17, 30), Qt::UTC));
+    mModel->setSprintEndDate(UtcTime::at(QDate(2020, 2, 28), QTime(17, 30)));
     mStatuses.clear();
     mModel->addObserver(this, [this](const ModelNotification &notification) {
         const QVariant text = notification.userInfo.value(ChangeKey::status);

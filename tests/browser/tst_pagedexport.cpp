@@ -5,6 +5,7 @@
 #include "ChangeKeys.h"
 #include "CsvScanner.h"
 #include "StandinIssues.h"
+#include "UtcTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,7 @@ void TestPagedExport::init()
 {
     startModel();
     useStandinSites();
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 2, 28), QTime(17, 30), Qt::UTC));
+    mModel->setSprintEndDate(UtcTime::at(QDate(2020, 2, 28), QTime(17, 30)));
     mModel->addObserver(this, [this](const ModelNotification &notification) {
         const QVariant status = notification.userInfo.value(ChangeKey::status);
         if (status.isValid())

@@ -4,6 +4,7 @@
 #include "BrevantWC.h"
 #include "BrowserTestSupport.h"
 #include "ChangeKeys.h"
+#include "UtcTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +117,7 @@ void TestStatusLine::export_withoutLogin_saysLogInFirstAndKeepsTheFile()
 void TestStatusLine::skipNoneFound_twoEmptySprints_countsTheStepsBack()
 {
     // The stand-in has no issue created between 2020-02-29 and 2020-03-27.
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
+    mModel->setSprintEndDate(UtcTime::at(QDate(2020, 3, 27), QTime(17, 30)));
     mModel->setSkipNoneFound(true);
     logIn();
     mStatuses.clear();
@@ -134,7 +135,7 @@ void TestStatusLine::skipNoneFound_twoEmptySprints_countsTheStepsBack()
 
 void TestStatusLine::stop_duringTheStepsBack_savesNothing()
 {
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
+    mModel->setSprintEndDate(UtcTime::at(QDate(2020, 3, 27), QTime(17, 30)));
     mModel->setSkipNoneFound(true);
     logIn();
     pressExport();

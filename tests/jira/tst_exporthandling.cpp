@@ -11,6 +11,7 @@
 #include "ModelFakes.h"
 #include "NotificationRecorder.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ namespace {
 constexpr int kTimeout = 10000;
 const QString kExportPage = QStringLiteral("http://127.0.0.1:9/export");
 const QString kSearchPage = QStringLiteral("http://127.0.0.1:9/search");
-const QDateTime kEndDate(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC);
+const QDateTime kEndDate = UtcTime::at(QDate(2020, 3, 27), QTime(17, 30));
 const QByteArray kExport = "Issue key,Summary,Created,Resolved\r\n"
                            "ABC-1,\"Fix, then test\",2020-03-16 10:00,2020-03-20 12:00\r\n";
 

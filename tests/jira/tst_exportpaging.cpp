@@ -10,6 +10,7 @@
 #include "ModelFakes.h"
 #include "NotificationRecorder.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,7 +98,7 @@ void ExportPagingTest::init()
 {
     startModel();
     mModel->setSiteURLD(StringDictionary{{QStringLiteral("downloadCSV"), kSearchPage}});
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
+    mModel->setSprintEndDate(UtcTime::at(QDate(2020, 3, 27), QTime(17, 30)));
     // The query the export link names, so that the chain takes the link as its search's.
     mModel->setQueryText(QStringLiteral("project = ABC AND summary ~ \"a&b\""));
     recordNotifications();

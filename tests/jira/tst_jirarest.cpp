@@ -6,12 +6,14 @@
 #include "LogCapture.h"
 #include "StandinServer.h"
 #include "StandinSignIn.h"
+#include "UtcTime.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -119,7 +121,7 @@ void TestJiraRest::instant_jiraForms_utcMilliseconds()
     const auto parsed = JiraRestAnswers::instant(text);
     QCOMPARE(parsed.has_value(), !utc.isEmpty());
     if (parsed)
-        QCOMPARE(QDateTime::fromMSecsSinceEpoch(*parsed, Qt::UTC).toString(Qt::ISODateWithMs), utc);
+        QCOMPARE(UtcTime::fromMSecsSinceEpoch(*parsed).toString(Qt::ISODateWithMs), utc);
 }
 
 void TestJiraRest::fetch_eachShape_wholeHistoriesAndHandWorkedFigures_data()

@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "ModelFakes.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QEventLoop>
 #include <QJSEngine>
@@ -194,7 +195,7 @@ void JiraSequenceTest::init()
     // The page's CSV export links to Jira's export, which the command then fetches.
     mWindows->record.linkAddress = QStringLiteral("http://127.0.0.1:9/sr/SearchRequest.csv");
     mModel->setEngineeringQueryTextD(StringDictionary{{QStringLiteral("Open work"), kQuery}});
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC));
+    mModel->setSprintEndDate(UtcTime::at(QDate(2020, 3, 27), QTime(17, 30)));
     mModel->setEngineeringQueryName(QStringLiteral("Open work"));
     mTicker.setInterval(5);
     connect(&mTicker, &QTimer::timeout, this, [this] { ++mWindows->record.ticks; });

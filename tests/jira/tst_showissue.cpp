@@ -9,6 +9,7 @@
 #include "ModelFakes.h"
 #include "NotificationRecorder.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QTest>
 
@@ -39,7 +40,7 @@ void ShowIssueTest::init()
         StringDictionary{{u"jiraLogin"_s, u"https://jira.example.com/login.jsp"_s},
                          {u"jiraSearch"_s, u"https://jira.example.com/issues/"_s},
                          {u"downloadCSV"_s, u"https://jira.example.com/issues/"_s}});
-    mModel->setSprintEndDate(QDateTime(QDate(2020, 2, 28), QTime(17, 30), Qt::UTC));
+    mModel->setSprintEndDate(UtcTime::at(QDate(2020, 2, 28), QTime(17, 30)));
     recordNotifications();
 }
 

@@ -4,6 +4,7 @@
 #include "ModelFakes.h"
 #include "NotificationRecorder.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QTest>
 
@@ -16,7 +17,7 @@ const QStringList kRecomputation{ChangeKey::sprintEndDate,       ChangeKey::days
 
 QDateTime endDate()
 {
-    return QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC);
+    return UtcTime::at(QDate(2020, 3, 27), QTime(17, 30));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The query text and the work-days line of one sprint, worked out without the model.
 #include "QueryComposer.h"
+#include "UtcTime.h"
 
 #include <QTest>
 
@@ -73,7 +74,7 @@ void QueryComposerTest::composer_sprintLength_givesWindowQueryAndLine()
     QFETCH(QString, query);
     QFETCH(QString, workDays);
     QFETCH(QString, popUp);
-    const QueryComposer composer(QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC), days);
+    const QueryComposer composer(UtcTime::at(QDate(2020, 3, 27), QTime(17, 30)), days);
 
     QCOMPARE(composer.queryText(QStringLiteral("{during} {startDate} currentUser()"),
                                 QStringLiteral("lead")),

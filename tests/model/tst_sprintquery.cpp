@@ -3,6 +3,7 @@
 #include "ChangeKeys.h"
 #include "NotificationRecorder.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -17,7 +18,7 @@ const QString kVelocity = QStringLiteral(
 
 QDateTime utc(int year, int month, int day, int hour = 17, int minute = 30)
 {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+    return UtcTime::at(QDate(year, month, day), QTime(hour, minute));
 }
 
 } // namespace
@@ -366,7 +367,7 @@ void SprintQueryTest::extremeEndDate_movesWithoutOverflow()
     setUpWorkedExample(14, QStringLiteral("{startDate}"));
     for (const qint64 msecs :
          {std::numeric_limits<qint64>::min() / 2, std::numeric_limits<qint64>::max() / 2}) {
-        const QDateTime extreme = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+        const QDateTime extreme = UtcTime::fromMSecsSinceEpoch(msecs);
         QVERIFY(extreme.isValid());
         mModel->setSprintEndDate(extreme);
         mModel->previousSprint();

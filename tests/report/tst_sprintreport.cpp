@@ -4,6 +4,7 @@
 #include "ExportAnalysis.h"
 #include "ExportHeader.h"
 #include "ShownTexts.h"
+#include "UtcTime.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -30,7 +31,7 @@ QByteArray exportData(const QString &name)
 
 qint64 utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC).toMSecsSinceEpoch();
+    return UtcTime::at(QDate(y, mo, d), QTime(h, mi, s, ms)).toMSecsSinceEpoch();
 }
 
 bool keepReading(qint64, qint64)

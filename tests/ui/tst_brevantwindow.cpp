@@ -9,6 +9,7 @@
 #include "PreferencesDialog.h"
 #include "SupportFolder.h"
 #include "TemporaryHome.h"
+#include "UtcTime.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -52,7 +53,7 @@ enum class Trigger
 
 QDateTime endDate()
 {
-    return QDateTime(QDate(2020, 3, 27), QTime(17, 30), Qt::UTC);
+    return UtcTime::at(QDate(2020, 3, 27), QTime(17, 30));
 }
 
 StringDictionary engineeringTemplates()
@@ -428,10 +429,9 @@ void BrevantWindowTest::sprintButtons_moveDatesAndCopyNewQuery_data()
     QTest::addColumn<QDateTime>("end");
     QTest::addColumn<QString>("query");
     QTest::newRow("previous") << "previousSprintButton"
-                              << QDateTime(QDate(2020, 3, 13), QTime(17, 30), Qt::UTC)
+                              << UtcTime::at(QDate(2020, 3, 13), QTime(17, 30))
                               << "velocity 2020-02-29 2020-03-13 currentUser()";
-    QTest::newRow("next") << "nextSprintButton"
-                          << QDateTime(QDate(2020, 4, 10), QTime(17, 30), Qt::UTC)
+    QTest::newRow("next") << "nextSprintButton" << UtcTime::at(QDate(2020, 4, 10), QTime(17, 30))
                           << "velocity 2020-03-28 2020-04-10 currentUser()";
 }
 
@@ -590,14 +590,14 @@ void BrevantWindowTest::datePickers_edit_keepTimeOfDay()
     QTest::keyClicks(end, QStringLiteral("8"));
     QTest::keyClick(end, Qt::Key_Return);
     QCOMPARE(mModel->sprintEndDate(),
-             std::optional<QDateTime>(QDateTime(QDate(2020, 3, 28), QTime(17, 30), Qt::UTC)));
+             std::optional<QDateTime>(UtcTime::at(QDate(2020, 3, 28), QTime(17, 30))));
 
     auto *start = control<QDateTimeEdit>("sprintStartDatePicker");
     start->setFocus();
     start->setCurrentSection(QDateTimeEdit::DaySection);
     QTest::keyClick(start, Qt::Key_Up);
     QCOMPARE(mModel->sprintDurationDays(), qint64(13));
-    QCOMPARE(start->dateTime(), QDateTime(QDate(2020, 3, 16), QTime(17, 30), Qt::UTC));
+    QCOMPARE(start->dateTime(), UtcTime::at(QDate(2020, 3, 16), QTime(17, 30)));
     QCOMPARE(control<QLineEdit>("daysField")->text(), QStringLiteral("13"));
     QCOMPARE(control<QComboBox>("sprintDurationPopUp")->currentText(), QStringLiteral("Other"));
 }
@@ -632,8 +632,7 @@ void BrevantWindowTest::datePicker_typedDate_takesEffectOnEnterOrLeaving()
     end->selectAll();
     QTest::keyClicks(end, typed);
     QTest::keyClick(end, Qt::Key(finishKey));
-    const QDateTime wanted =
-        expected.isValid() ? QDateTime(expected, QTime(17, 30), Qt::UTC) : endDate();
+    const QDateTime wanted = expected.isValid() ? UtcTime::at(expected, QTime(17, 30)) : endDate();
     QCOMPARE(mModel->sprintEndDate(), std::optional<QDateTime>(wanted));
     QCOMPARE(end->dateTime(), wanted);
     const QString status = control<QLabel>("statusText")->toolTip();
