@@ -1,6 +1,7 @@
 #include "PropertyListWriter.h"
 
 #include "Log.h"
+#include "PlistBuffer.h"
 #include "RegularFileReader.h"
 
 #include <QSaveFile>
@@ -35,10 +36,7 @@ QByteArray encoded(plist_t root, bool binary)
     else
         plist_to_xml(root, &bytes, &length);
     QByteArray result(bytes, bytes ? qsizetype(length) : 0);
-    if (binary)
-        plist_to_bin_free(bytes);
-    else
-        plist_to_xml_free(bytes);
+    freePlistBuffer(bytes);
     return result;
 }
 

@@ -1,6 +1,8 @@
 // Writing configuration files for the tests: XML and binary property lists, file dates.
 #pragma once
 
+#include "PlistBuffer.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -57,7 +59,7 @@ inline QByteArray binaryFromXml(const QByteArray &xml)
     plist_to_bin(root, &binary, &length);
     plist_free(root);
     const QByteArray result(binary, static_cast<qsizetype>(length));
-    plist_to_bin_free(binary);
+    freePlistBuffer(binary);
     return result;
 }
 
