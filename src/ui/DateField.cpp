@@ -98,7 +98,8 @@ void DateField::finishPlainText()
     mTypingPlainText = false;
     mTyped.clear();
     const QDate date = QDate::fromString(typed, displayFormat());
-    const QDateTime wanted(date, dateTime().time(), dateTime().timeSpec());
+    QDateTime wanted = dateTime();
+    wanted.setDate(date);
     if (date.isValid() && wanted >= minimumDateTime() && wanted <= maximumDateTime()) {
         showTyped(textFromDateTime(dateTime()));
         setDateTime(wanted);

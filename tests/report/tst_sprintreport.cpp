@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -188,6 +189,7 @@ private Q_SLOTS:
     void percentile_anyCount_equalsTheExactValue();
     void dateColumn_values_readAsTheirColumnSays_data();
     void dateColumn_values_readAsTheirColumnSays();
+    void dateColumn_nameOfTwoMonthsForTheUser_isReadByAnotherLanguage();
     void report_rows_equalByWhatTheyShow();
     void shownTexts_pastTheLatestRowStart_beginANewBlock();
     void roundedDays_halves_awayFromZero_data();
@@ -880,14 +882,13 @@ void TestSprintReport::dateColumn_values_readAsTheirColumnSays_data()
     QTest::newRow("French, the first three letters of long names")
         << QByteArrayList{"03/fév/20", "05/déc/20"} << english << none
         << Dates{utc(2020, 2, 3), utc(2020, 12, 5)} << QString();
-    // "kor" begins Albanian July (korrik), and is Fulah June in full.
+    // "kor" begins Albanian July (korrik), and is Fulah June in full. The language is named as
+    // the locale data of this Qt names it ("Fula" from Qt 6.8).
     QTest::newRow("a whole name beats the first letters of one")
         << QByteArrayList{"05/kor/20"} << QLocale(QLocale::German, QLocale::Germany) << none
-        << Dates{utc(2020, 6, 5)} << u"The month names of \"\" were read as Fulah;"_s;
-    // "maa" begins two Western Frisian months (maart, maaie): Frisian cannot read it.
-    QTest::newRow("a name of two months is no reading")
-        << QByteArrayList{"05/maa/20"} << QLocale(QLocale::WesternFrisian, QLocale::Netherlands)
-        << none << Dates{utc(2020, 5, 5)} << u"The month names of \"\" were read as Ganda;"_s;
+        << Dates{utc(2020, 6, 5)}
+        << u"The month names of \"\" were read as "_s + QLocale::languageToString(QLocale::Fulah) +
+               u';';
     QTest::newRow("names that differ in one letter, one after the other")
         << QByteArrayList{"01/Jun/20", "02/Jul/20", "03/Jun/20"} << english << none
         << Dates{utc(2020, 6, 1), utc(2020, 7, 2), utc(2020, 6, 3)} << QString();
@@ -953,6 +954,37 @@ void TestSprintReport::dateColumn_values_readAsTheirColumnSays()
         QCOMPARE(column.notes(), QStringList());
     else
         QVERIFY2(column.notes().value(0).startsWith(note), qPrintable(column.notes().value(0)));
+}
+
+// "maa" begins two Western Frisian months (maart, maaie): Frisian cannot read it, and a language
+// with one month that begins so reads it instead. Which language that is follows the locale data
+// of this Qt, so the reading is checked against that data.
+void TestSprintReport::dateColumn_nameOfTwoMonthsForTheUser_isReadByAnotherLanguage()
+{
+    DateColumn column;
+    column.add("05/maa/20");
+    column.resolve(QLocale(QLocale::WesternFrisian, QLocale::Netherlands),
+                   DateColumn::Order::Unknown);
+    const QString note = column.notes().value(0);
+    const QRegularExpressionMatch readAs =
+        QRegularExpression(u"^The month names of \"\" were read as ([^;.]+)"_s).match(note);
+    QVERIFY2(readAs.hasMatch(), qPrintable(note));
+    QLocale::Language reader = QLocale::AnyLanguage;
+    for (int language = QLocale::C; language <= QLocale::LastLanguage; ++language) {
+        if (QLocale::languageToString(QLocale::Language(language)) == readAs.captured(1))
+            reader = QLocale::Language(language);
+    }
+    QVERIFY2(reader != QLocale::AnyLanguage && reader != QLocale::WesternFrisian, qPrintable(note));
+    const QList<std::optional<qint64>> dates = datesOf(column);
+    QCOMPARE(dates.size(), 1);
+    QVERIFY(dates[0]);
+    const QDate day = UtcTime::fromMSecsSinceEpoch(*dates[0]).date();
+    QCOMPARE(QPair(day.year(), day.day()), QPair(2020, 5));
+    const QLocale readerLocale(reader);
+    QVERIFY2(
+        readerLocale.monthName(day.month()).startsWith(u"maa"_s, Qt::CaseInsensitive) ||
+            readerLocale.standaloneMonthName(day.month()).startsWith(u"maa"_s, Qt::CaseInsensitive),
+        qPrintable(readerLocale.monthName(day.month())));
 }
 
 void TestSprintReport::report_rows_equalByWhatTheyShow()
