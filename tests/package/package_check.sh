@@ -20,8 +20,9 @@ if ! cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&
   cat "$work/cpack.log" >&2
   fail "cpack could not build the package"
 fi
-deb=$work/brevant_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "no $(basename "$deb") among: $(ls "$work")"
+# The package's version is the program's, marked with the release it is for ("1.0.0+deb12").
+deb=$(find "$work" -maxdepth 1 -name "brevant_${version}*_$(dpkg --print-architecture).deb")
+[ -f "$deb" ] || fail "no brevant_${version}…_$(dpkg --print-architecture).deb among: $(ls "$work")"
 tree=$work/tree
 dpkg-deb -x "$deb" "$tree"
 brevant=$tree/usr/bin/brevant
