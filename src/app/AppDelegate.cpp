@@ -66,7 +66,14 @@ AppDelegate::AppDelegate(const QString &packageFolder, QObject *parent)
             &AppDelegate::applicationWillTerminate);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The browser window that this delegate's factory made goes with the delegate, before the
+    // application object takes down the browser profile its page uses: a page that outlives its
+    // profile crashes the program at exit (Qt 6.8).
+    BrowserSession::abortFetches();
+    BrevantModel::sharedInstance()->releaseBrowserWindow();
+}
 
 void AppDelegate::installModelServices()
 {
