@@ -311,6 +311,7 @@ void JiraCommand::waitForExportMenu()
 
 void JiraCommand::reopenExportMenu()
 {
+    logLine(QStringLiteral("The export menu named the search before; opening it again"));
     run(JiraScripts::reopenExportMenu(), [this](const ScriptOutcome &outcome) {
         if (outcome.failed) {
             retryOrFail(
