@@ -37,19 +37,23 @@ if [ ! -x "$root/usr/bin/apt-get" ]; then
     { tail -20 "$top/build/debian13/debootstrap.log" >&2; exit 1; }
 fi
 
-# The system's own /proc, /sys and /dev (with /dev/shm, which the browser tests' Chromium needs);
-# their unmounting never reaches the machine's own.
+# Mounts of the system's own, never the machine's /dev: debootstrap made the system's device
+# nodes, so removing the folder, even while something is still mounted there, can delete nothing
+# of the machine's. /dev/shm (the browser tests' Chromium needs it) and /dev/pts are fresh ones.
+mounts=(proc sys dev/shm dev/pts)
 unmount() {
-  for fs in dev sys proc; do
-    umount -R "$root/$fs" 2>/dev/null || umount -lR "$root/$fs" 2>/dev/null || true
+  local i
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    umount "$root/${mounts[i]}" 2>/dev/null || umount -l "$root/${mounts[i]}" 2>/dev/null || true
   done
 }
 trap unmount EXIT
+unmount
+mkdir -p "$root/dev/shm" "$root/dev/pts"
 mount -t proc proc "$root/proc"
-mount --rbind /sys "$root/sys"
-mount --make-rslave "$root/sys"
-mount --rbind /dev "$root/dev"
-mount --make-rslave "$root/dev"
+mount -t sysfs sysfs "$root/sys"
+mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 # This tree as it stands, uncommitted changes included; the build folder in there is kept
