@@ -68,7 +68,7 @@ void prepareDatePicker(QDateTimeEdit &picker)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
     picker.setTimeZone(QTimeZone::utc());
 #else
-    // Qt before 6.7 has no time zone for the picker, only its time spec.
+    // Before Qt 6.7 the picker takes UTC only as Qt::UTC.
     picker.setTimeSpec(Qt::UTC);
 #endif
     picker.setDateTimeRange(SprintDates::earliestInstant(), SprintDates::latestInstant());

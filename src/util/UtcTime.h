@@ -1,5 +1,5 @@
 // Instants in UTC, made the same way on every Qt the program builds with. Qt 6.5 made UTC a time
-// zone of its own and Qt 6.8 retires the time spec it replaces; before 6.5 only the time spec
+// zone of its own and Qt 6.8 retires the Qt::UTC overloads it replaces; before 6.5 only Qt::UTC
 // gives UTC without the time zone database behind it, and shows it as "Z".
 #pragma once
 
